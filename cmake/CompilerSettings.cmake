@@ -1,0 +1,19 @@
+# Settings every target of the project links.
+add_library(ampelora_compile_settings INTERFACE)
+target_compile_features(ampelora_compile_settings INTERFACE cxx_std_20)
+target_compile_options(ampelora_compile_settings INTERFACE
+  -Wall -Wextra -Wpedantic -Wold-style-cast -Wnon-virtual-dtor)
+target_compile_definitions(ampelora_compile_settings INTERFACE
+  QT_NO_CAST_FROM_ASCII QT_NO_CONTEXTLESS_CONNECT QT_USE_QSTRINGBUILDER)
+
+option(AMPELORA_WERROR "Treat warnings as errors" OFF)
+if(AMPELORA_WERROR)
+  target_compile_options(ampelora_compile_settings INTERFACE -Werror)
+endif()
+
+option(AMPELORA_SANITIZE "Build with AddressSanitizer and UndefinedBehaviorSanitizer" OFF)
+if(AMPELORA_SANITIZE)
+  target_compile_options(ampelora_compile_settings INTERFACE
+    -fsanitize=address,undefined -fno-omit-frame-pointer)
+  target_link_options(ampelora_compile_settings INTERFACE -fsanitize=address,undefined)
+endif()
