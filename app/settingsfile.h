@@ -1,8 +1,9 @@
 #pragma once
 
+#include <QHash>
 #include <QString>
-#include <QStringList>
 
+#include <utility>
 #include <vector>
 
 // The program's settings file: one INI section "Settings", held whole in memory and rewritten
@@ -35,5 +36,51 @@ public:
     const QString &path() const { return m_path; }
 
 private:
-    ...
+    // Items kept in file order and found by name without regard to case.
+    template <typename Item>
+    class NamedList
+    {
+    public:
+        const Item *find(const QString &name) const
+        {
+            const auto found = m_positions.constFind(name.toCaseFolded());
+            return found == m_positions.cend() ? nullptr : &m_items[*found];
+        }
+
+        // The item called name, appended when absent; the flag tells whether it was appended.
+        std::pair<Item &, bool> findOrAppend(const QString &name)
+        {
+            const QString folded = name.toCaseFolded();
+            if (const auto found = m_positions.constFind(folded); found != m_positions.cend())
+                return {m_items[*found], false};
+            m_positions.insert(folded, m_items.size());
+            m_items.push_back(Item{name, {}});
+            return {m_items.back(), true};
+        }
+
+        auto begin() const { return m_items.cbegin(); }
+        auto end() const { return m_items.cend(); }
+
+    private:
+        std::vector<Item> m_items;
+        QHash<QString, std::size_t> m_positions;
+    };
+
+    struct Entry
+    {
+        QString name;
+        QString value;
+    };
+
+    struct Section
+    {
+        QString name;
+        NamedList<Entry> entries;
+    };
+
+    void parse(QStringView text);
+    QByteArray serialize() const;
+
+    QString m_path;
+    NamedList<Section> m_sections;
 };
