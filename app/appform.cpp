@@ -1,0 +1,250 @@
+#include "appform.h"
+
+#include "about/appversion.h"
+#include "errorbox.h"
+#include "settingsfile.h"
+#include "settingsfolder.h"
+#include "settingskeys.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QFileInfo>
+#include <QLabel>
+#include <QLayout>
+#include <QScreen>
+#include <QSlider>
+#include <QSystemTrayIcon>
+
+#include <algorithm>
+
+namespace {
+
+constexpr int FullLevelFloor = 51;
+constexpr int LowLevelCeiling = 49;
+
+QString onOff(bool on)
+{
+    return on ? SettingsValue::On : SettingsValue::Off;
+}
+
+QString percentText(int percent)
+{
+    return QString::number(percent) + u'%';
+}
+
+} // namespace
+
+TAppForm::TAppForm(const QString &executablePath, QWidget *parent)
+    : QMainWindow(parent)
+{
+    setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint
+                   | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint
+                   | Qt::WindowCloseButtonHint);
+    ui.setupUi(this);
+    layout()->setSizeConstraint(QLayout::SetFixedSize);
+
+    TrayIcon1 = new QSystemTrayIcon(QApplication::windowIcon(), this);
+    TrayIcon1->setToolTip(QApplication::applicationName());
+
+    TimerParam.setSingleShot(true);
+    TimerParam.setInterval(100);
+
+    connect(&TimerParam, &QTimer::timeout, this, &TAppForm::TimerParamTimer);
+    connect(TrayIcon1, &QSystemTrayIcon::activated, this,
+            [this](QSystemTrayIcon::ActivationReason reason) {
+                if (reason == QSystemTrayIcon::Trigger)
+                    TrayIcon1Click();
+            });
+    connect(ui.Exit1, &QAction::triggered, this, &TAppForm::Exit1Click);
+    connect(ui.CheckBoxFull, &QCheckBox::toggled, this, &TAppForm::CheckBoxFullClick);
+    connect(ui.CheckBoxLow, &QCheckBox::toggled, this, &TAppForm::CheckBoxLowClick);
+    connect(ui.TrackBar1, &QSlider::valueChanged, this, &TAppForm::TrackBar1Change);
+    connect(ui.TrackBar2, &QSlider::valueChanged, this, &TAppForm::TrackBar2Change);
+    connect(ui.StartMinimized1, &QAction::triggered, this, &TAppForm::StartMinimized1Click);
+    connect(ui.MinimizetoSystemTray1, &QAction::triggered, this,
+            &TAppForm::MinimizetoSystemTray1Click);
+
+    // Entries whose commands are not built yet stay visible but cannot be chosen.
+    for (QAction *inert : {ui.SelectFile1, ui.NoSound1, ui.SelectFile2, ui.NoSound2,
+                           ui.Autostartatstartup1, ui.ResettoDefaults1, ui.Help2,
+                           ui.SendFeedback1, ui.About1})
+        inert->setEnabled(false);
+    // Starting minimised only applies to automatic starts, which are off until autostart exists.
+    ui.StartMinimized1->setEnabled(false);
+
+    FormCreate(executablePath);
+
+    adjustSize();
+    move(screen()->availableGeometry().center() - rect().center());
+}
+
+TAppForm::~TAppForm() = default;
+
+void TAppForm::FormCreate(const QString &executablePath)
+{
+    const QString programFolder = QFileInfo(executablePath).absolutePath();
+    // Each step reports its own error and the next one still runs, so the window always
+    // appears with whatever could be set up.
+    const auto step = [](auto &&handler) { RunReportingErrors(nullptr, handler); };
+
+    step([&] { ReadAppNames(executablePath); });
+    step([&] { ReadAppVersion(executablePath); });
+    step([&] {
+        ComposeAppName();
+        setWindowTitle(AppName);
+    });
+    step([&] { SettingsFolder = ChooseSettingsFolder(programFolder, AppCompanyName, AppProductName); });
+    SettingsIni = std::make_unique<SettingsFile>(SettingsFolder + u"settings.ini"_qs);
+    step([&] { SettingsIni->open(); });
+    // Autostart state: set here once autostart is built.
+    step([&] {
+        LowSoundFile = programFolder + u"/sound-low.mp3"_qs;
+        FullSoundFile = programFolder + u"/sound-full.mp3"_qs;
+        ReadSoundFiles();
+    });
+    step([&] { ReadSwitches(); });
+    step([&] { ReadAlertSettings(); });
+    // Still to come here, in this order: the notification stack, the language, the sound
+    // engine, and the first battery reading (so an alert already due fires before the first show).
+}
+
+void TAppForm::ReadSoundFiles()
+{
+    LowSoundFile = SettingsIni->readString(SettingsKey::SoundLowBattery, LowSoundFile);
+    FullSoundFile = SettingsIni->readString(SettingsKey::SoundFullBattery, FullSoundFile);
+    ui.NoSound1->setChecked(LowSoundFile == SettingsValue::NoSound);
+    ui.NoSound2->setChecked(FullSoundFile == SettingsValue::NoSound);
+}
+
+void TAppForm::ReadSwitches()
+{
+    ui.MinimizetoSystemTray1->setChecked(
+        SettingsIni->readString(SettingsKey::MinimizeToSystemTray, SettingsValue::Off)
+        != SettingsValue::Off);
+    ui.StartMinimized1->setChecked(
+        SettingsIni->readString(SettingsKey::MinimizeStartup, SettingsValue::Off)
+        == SettingsValue::On);
+}
+
+void TAppForm::ReadAlertSettings()
+{
+    // Checking a box or moving a track bar runs its handler, which stores the (clamped) value.
+    if (SettingsIni->readString(SettingsKey::AlertFull, {}) == SettingsValue::On)
+        ui.CheckBoxFull->setChecked(true);
+    if (SettingsIni->readString(SettingsKey::AlertLow, {}) == SettingsValue::On)
+        ui.CheckBoxLow->setChecked(true);
+    ui.TrackBar1->setValue(SettingsIni->readInteger(SettingsKey::AlertFullPercent, 90));
+    ui.TrackBar2->setValue(SettingsIni->readInteger(SettingsKey::AlertLowPercent, 10));
+}
+
+void TAppForm::showEvent(QShowEvent *event)
+{
+    QMainWindow::showEvent(event);
+    if (!ParamChecked)
+        TimerParam.start();
+}
+
+void TAppForm::TimerParamTimer()
+{
+    ParamChecked = true;
+    const QStringList arguments = QCoreApplication::arguments();
+    if (arguments.size() < 2 || arguments.at(1).toLower() != u"/auto"_qs
+        || !ui.StartMinimized1->isChecked())
+        return;
+    if (ui.MinimizetoSystemTray1->isChecked())
+        SistemTepsisineKucult();
+    else
+        showMinimized();
+}
+
+void TAppForm::changeEvent(QEvent *event)
+{
+    QMainWindow::changeEvent(event);
+    // Left until the state change is complete: hiding inside it confuses the window manager.
+    if (event->type() == QEvent::WindowStateChange && isMinimized() && isVisible())
+        QTimer::singleShot(0, this, &TAppForm::ApplicationEvents1Minimize);
+}
+
+void TAppForm::ApplicationEvents1Minimize()
+{
+    if (isMinimized() && isVisible() && ui.MinimizetoSystemTray1->isChecked())
+        SistemTepsisineKucult();
+}
+
+void TAppForm::SistemTepsisineKucult()
+{
+    // Hiding into a tray that does not exist (a desktop without one) would leave no way back.
+    if (!QSystemTrayIcon::isSystemTrayAvailable()) {
+        showMinimized();
+        return;
+    }
+    hide();
+    setWindowState(windowState() | Qt::WindowMinimized);
+    TrayIcon1->setToolTip(AppName);
+    TrayIcon1->show();
+}
+
+void TAppForm::TrayIcon1Click()
+{
+    showNormal();
+    raise();
+    activateWindow();
+    TrayIcon1->hide();
+}
+
+void TAppForm::Exit1Click()
+{
+    QApplication::quit();
+}
+
+void TAppForm::closeEvent(QCloseEvent *event)
+{
+    event->accept();
+    QApplication::quit();
+}
+
+void TAppForm::StoreSetting(const QString &key, const QString &value)
+{
+    SettingsIni->writeString(key, value);
+    RunReportingErrors(this, [this] { SettingsIni->save(); });
+}
+
+void TAppForm::CheckBoxFullClick(bool checked)
+{
+    StoreSetting(SettingsKey::AlertFull, onOff(checked));
+}
+
+void TAppForm::CheckBoxLowClick(bool checked)
+{
+    StoreSetting(SettingsKey::AlertLow, onOff(checked));
+}
+
+void TAppForm::TrackBar1Change(int position)
+{
+    // Raising the position runs this handler again for the new value.
+    if (position < FullLevelFloor)
+        ui.TrackBar1->setValue(FullLevelFloor);
+    position = ui.TrackBar1->value();
+    ui.LabelFull->setText(percentText(position));
+    StoreSetting(SettingsKey::AlertFullPercent, QString::number(position));
+}
+
+void TAppForm::TrackBar2Change(int position)
+{
+    if (position > LowLevelCeiling)
+        ui.TrackBar2->setValue(LowLevelCeiling);
+    position = ui.TrackBar2->value();
+    ui.LabelLow->setText(percentText(position));
+    StoreSetting(SettingsKey::AlertLowPercent, QString::number(position));
+}
+
+void TAppForm::StartMinimized1Click(bool checked)
+{
+    StoreSetting(SettingsKey::MinimizeStartup, onOff(checked));
+}
+
+void TAppForm::MinimizetoSystemTray1Click(bool checked)
+{
+    StoreSetting(SettingsKey::MinimizeToSystemTray, onOff(checked));
+}

@@ -1,0 +1,39 @@
+#include "settingsfolder.h"
+
+#include "platform/userfolders.h"
+
+#include <QDir>
+#include <QFile>
+
+QString SettingsFolder;
+
+namespace {
+
+bool canCreateFilesIn(const QString &folder)
+{
+    // Exclusive creation: a leftover probe file counts as not writable, as an existing one
+    // could belong to another running instance.
+    QFile probe(QDir(folder).filePath(u"chk.tmp"_qs));
+    if (!probe.open(QIODevice::ReadWrite | QIODevice::NewOnly))
+        return false;
+    probe.remove();
+    return true;
+}
+
+QString withSeparator(const QString &folder)
+{
+    return folder.endsWith(u'/') ? folder : folder + u'/';
+}
+
+} // namespace
+
+QString ChooseSettingsFolder(const QString &programFolder, const QString &company,
+                             const QString &product)
+{
+    if (canCreateFilesIn(programFolder))
+        return withSeparator(programFolder);
+
+    QDir folder(platform::userSettingsFolder());
+    folder.mkpath(company + u'/' + product); // an existing folder is fine
+    return withSeparator(folder.filePath(company + u'/' + product));
+}

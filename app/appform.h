@@ -1,0 +1,66 @@
+#pragma once
+
+#include "appformui.h"
+
+#include <QMainWindow>
+#include <QTimer>
+
+#include <memory>
+
+class QSystemTrayIcon;
+class SettingsFile;
+
+// The main window: owns the settings and everything the program runs, and hides in the tray.
+class TAppForm final : public QMainWindow
+{
+    Q_OBJECT
+
+public:
+    // Runs the start-up sequence (FormCreate) before returning; errors are shown, not thrown.
+    explicit TAppForm(const QString &executablePath, QWidget *parent = nullptr);
+    ~TAppForm() override;
+
+    // Hides the window into the tray, or minimises it to the taskbar when the desktop has no tray.
+    void SistemTepsisineKucult();
+
+    const AppFormUi &controls() const { return ui; }
+    QSystemTrayIcon *trayIcon() const { return TrayIcon1; }
+    const QString &lowSoundFile() const { return LowSoundFile; }
+    const QString &fullSoundFile() const { return FullSoundFile; }
+
+protected:
+    void showEvent(QShowEvent *event) override;
+    void changeEvent(QEvent *event) override;
+    void closeEvent(QCloseEvent *event) override;
+
+private:
+    Q_DISABLE_COPY_MOVE(TAppForm)
+
+    void FormCreate(const QString &executablePath);
+    void ReadSoundFiles();
+    void ReadSwitches();
+    void ReadAlertSettings();
+
+    void TimerParamTimer();
+    void ApplicationEvents1Minimize();
+    void TrayIcon1Click();
+    void Exit1Click();
+    void CheckBoxFullClick(bool checked);
+    void CheckBoxLowClick(bool checked);
+    void TrackBar1Change(int position);
+    void TrackBar2Change(int position);
+    void StartMinimized1Click(bool checked);
+    void MinimizetoSystemTray1Click(bool checked);
+
+    // Writes one setting and saves the file at once; a failed save is shown and the value stays.
+    void StoreSetting(const QString &key, const QString &value);
+
+    AppFormUi ui;
+    QSystemTrayIcon *TrayIcon1 = nullptr;
+    QTimer TimerParam;
+    bool ParamChecked = false;
+
+    std::unique_ptr<SettingsFile> SettingsIni;
+    QString LowSoundFile;
+    QString FullSoundFile;
+};

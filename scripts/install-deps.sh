@@ -1,0 +1,33 @@
+#!/usr/bin/env bash
+# Installs the Debian packages the program and its tests need, only those missing.
+set -euo pipefail
+
+packages=(
+  # build
+  cmake make g++ pkg-config
+  qt6-base-dev qt6-svg-dev qt6-qpa-plugins
+  libgtest-dev libbenchmark-dev
+  # looks: a free Tahoma
+  fonts-wine fonts-dejavu-core
+  # end-to-end tests: a screen, a window manager, a tray host, and tools to drive and look
+  xvfb xauth openbox trayer x11-utils xdotool imagemagick util-linux
+)
+
+missing=()
+for package in "${packages[@]}"; do
+  if ! dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q 'install ok installed'; then
+    missing+=("$package")
+  fi
+done
+
+if [ ${#missing[@]} -eq 0 ]; then
+  exit 0
+fi
+
+echo "Installing: ${missing[*]}"
+sudo_cmd=()
+if [ "$(id -u)" -ne 0 ]; then
+  sudo_cmd=(sudo)
+fi
+"${sudo_cmd[@]}" apt-get update
+DEBIAN_FRONTEND=noninteractive "${sudo_cmd[@]}" apt-get install -y --no-install-recommends "${missing[@]}"

@@ -1,0 +1,97 @@
+# Shared set-up of the end-to-end tests: a private X screen with a window manager and a tray
+# host, a program folder of its own, and private user folders. Sourced by each test.
+set -euo pipefail
+
+: "${AMPELORA_EXE:?the path of the built program}"
+
+work=$(mktemp -d)
+pids=()
+
+cleanup() {
+  local status=$?
+  for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null || true; done
+  wait 2>/dev/null || true
+  rm -rf "$work"
+  exit $status
+}
+trap cleanup EXIT
+
+fail() {
+  echo "FAIL: $*" >&2
+  if [ -n "${DISPLAY:-}" ]; then
+    import -window root "${TMPDIR:-/tmp}/ampelora-e2e-failure-$$.png" 2>/dev/null \
+      && echo "screenshot: ${TMPDIR:-/tmp}/ampelora-e2e-failure-$$.png" >&2
+  fi
+  exit 1
+}
+
+# Polls a command until it succeeds; fails the test after $1 seconds.
+wait_until() {
+  local seconds=$1; shift
+  local deadline=$((SECONDS + seconds))
+  until "$@"; do
+    [ $SECONDS -lt $deadline ] || return 1
+    sleep 0.1
+  done
+}
+
+export HOME=$work/home XDG_CONFIG_HOME=$work/home/.config XDG_RUNTIME_DIR=$work/runtime
+mkdir -p "$HOME" "$XDG_RUNTIME_DIR" && chmod 700 "$XDG_RUNTIME_DIR"
+unset QT_QPA_PLATFORM
+
+# The program in a folder of its own, since its settings live beside it when it can write there.
+program_dir=$work/program
+mkdir -p "$program_dir"
+cp "$AMPELORA_EXE" "$program_dir/ampelora"
+
+start_screen() {
+  local fd_file=$work/display
+  Xvfb -displayfd 3 -screen 0 1280x800x24 -nolisten tcp 3>"$fd_file" 2>/dev/null &
+  pids+=($!)
+  wait_until 10 test -s "$fd_file" || fail "Xvfb did not start"
+  export DISPLAY=:$(cat "$fd_file")
+  openbox --sm-disable >/dev/null 2>&1 &
+  pids+=($!)
+  wait_until 10 sh -c 'xprop -root _NET_SUPPORTING_WM_CHECK | grep -q "window id"' \
+    || fail "the window manager did not start"
+}
+
+start_tray() {
+  trayer --edge top --align right --width 10 --height 24 --SetDockType true >/dev/null 2>&1 &
+  pids+=($!)
+  wait_until 10 sh -c 'xprop -root | grep -q "^_NET_SYSTEM_TRAY_S0\|MANAGER"' || true
+  wait_until 10 xdotool search --class trayer >/dev/null || fail "the tray host did not start"
+}
+
+# Starts the program with the given arguments; its process id is in $app_pid.
+start_app() {
+  "$program_dir/ampelora" "$@" >"$work/app.log" 2>&1 &
+  app_pid=$!
+  pids+=($app_pid)
+}
+
+MAIN_TITLE='^ZELVION - Ampelora$'
+
+visible_main_window() {
+  xdotool search --onlyvisible --name "$MAIN_TITLE" 2>/dev/null | head -n 1
+}
+
+wait_for_main_window() {
+  wait_until "${1:-20}" sh -c "xdotool search --onlyvisible --name '$MAIN_TITLE' >/dev/null 2>&1" \
+    || fail "the main window did not appear"
+}
+
+# The ICCCM state the window manager gave the main window: Normal, Iconic or Withdrawn.
+main_window_state() {
+  local id
+  id=$(xdotool search --name "$MAIN_TITLE" 2>/dev/null | head -n 1)
+  [ -n "$id" ] || { echo none; return; }
+  xprop -id "$id" WM_STATE 2>/dev/null | sed -n 's/.*window state: \(.*\)/\1/p' | head -n 1
+}
+
+settings_file() {
+  printf '\xEF\xBB\xBF[Settings]\r\n'
+  local line
+  for line in "$@"; do printf '%s\r\n' "$line"; done
+  printf '\r\n'
+}
