@@ -179,8 +179,9 @@ void TAppForm::SistemTepsisineKucult()
         showMinimized();
         return;
     }
+    // Only hidden: flagging a hidden window as minimised too makes some window managers map it
+    // iconic again on restore, which sends it straight back to the tray.
     hide();
-    setWindowState(windowState() | Qt::WindowMinimized);
     TrayIcon1->setToolTip(AppName);
     TrayIcon1->show();
 }
@@ -207,6 +208,17 @@ void TAppForm::closeEvent(QCloseEvent *event)
 void TAppForm::StoreSetting(const QString &key, const QString &value)
 {
     SettingsIni->writeString(key, value);
+    SaveSettings();
+}
+
+void TAppForm::StoreSetting(const QString &key, int value)
+{
+    SettingsIni->writeInteger(key, value);
+    SaveSettings();
+}
+
+void TAppForm::SaveSettings()
+{
     RunReportingErrors(this, [this] { SettingsIni->save(); });
 }
 
@@ -222,21 +234,23 @@ void TAppForm::CheckBoxLowClick(bool checked)
 
 void TAppForm::TrackBar1Change(int position)
 {
-    // Raising the position runs this handler again for the new value.
-    if (position < FullLevelFloor)
+    // Raising the position runs this handler again, which shows and stores the new value.
+    if (position < FullLevelFloor) {
         ui.TrackBar1->setValue(FullLevelFloor);
-    position = ui.TrackBar1->value();
+        return;
+    }
     ui.LabelFull->setText(percentText(position));
-    StoreSetting(SettingsKey::AlertFullPercent, QString::number(position));
+    StoreSetting(SettingsKey::AlertFullPercent, position);
 }
 
 void TAppForm::TrackBar2Change(int position)
 {
-    if (position > LowLevelCeiling)
+    if (position > LowLevelCeiling) {
         ui.TrackBar2->setValue(LowLevelCeiling);
-    position = ui.TrackBar2->value();
+        return;
+    }
     ui.LabelLow->setText(percentText(position));
-    StoreSetting(SettingsKey::AlertLowPercent, QString::number(position));
+    StoreSetting(SettingsKey::AlertLowPercent, position);
 }
 
 void TAppForm::StartMinimized1Click(bool checked)

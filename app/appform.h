@@ -52,8 +52,10 @@ private:
     void StartMinimized1Click(bool checked);
     void MinimizetoSystemTray1Click(bool checked);
 
-    // Writes one setting and saves the file at once; a failed save is shown and the value stays.
+    // Write one setting and save the file at once; a failed save is shown and the value stays.
     void StoreSetting(const QString &key, const QString &value);
+    void StoreSetting(const QString &key, int value);
+    void SaveSettings();
 
     AppFormUi ui;
     QSystemTrayIcon *TrayIcon1 = nullptr;

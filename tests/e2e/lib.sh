@@ -18,6 +18,7 @@ trap cleanup EXIT
 
 fail() {
   echo "FAIL: $*" >&2
+  [ -z "${DISPLAY:-}" ] || xwininfo -root -tree 2>/dev/null | grep -i -E 'ampelora|trayer|panel' >&2 || true
   if [ -n "${DISPLAY:-}" ]; then
     import -window root "${TMPDIR:-/tmp}/ampelora-e2e-failure-$$.png" 2>/dev/null \
       && echo "screenshot: ${TMPDIR:-/tmp}/ampelora-e2e-failure-$$.png" >&2
@@ -73,7 +74,13 @@ start_app() {
 MAIN_TITLE='^ZELVION - Ampelora$'
 
 visible_main_window() {
-  xdotool search --onlyvisible --name "$MAIN_TITLE" 2>/dev/null | head -n 1
+  xdotool search --onlyvisible --name "$MAIN_TITLE" 2>/dev/null | head -n 1 || true
+}
+
+# Created, whether or not still on screen (a start to the tray hides it within 100 ms).
+wait_for_main_window_created() {
+  wait_until 20 sh -c "xdotool search --name '$MAIN_TITLE' >/dev/null 2>&1" \
+    || fail "the main window was not created"
 }
 
 wait_for_main_window() {
@@ -84,7 +91,7 @@ wait_for_main_window() {
 # The ICCCM state the window manager gave the main window: Normal, Iconic or Withdrawn.
 main_window_state() {
   local id
-  id=$(xdotool search --name "$MAIN_TITLE" 2>/dev/null | head -n 1)
+  id=$(xdotool search --name "$MAIN_TITLE" 2>/dev/null | head -n 1 || true)
   [ -n "$id" ] || { echo none; return; }
   xprop -id "$id" WM_STATE 2>/dev/null | sed -n 's/.*window state: \(.*\)/\1/p' | head -n 1
 }
@@ -94,4 +101,38 @@ settings_file() {
   local line
   for line in "$@"; do printf '%s\r\n' "$line"; done
   printf '\r\n'
+}
+
+# The program's icon as the tray host shows it: viewable, inside the tray panel.
+tray_icon_window() {
+  local panel id
+  panel=$(xwininfo -root -tree 2>/dev/null | sed -n 's/^ *\(0x[0-9a-f]*\) "panel": ("panel" "trayer").*/\1/p' | head -n 1)
+  [ -n "$panel" ] || return 0
+  for id in $(xwininfo -tree -id "$panel" 2>/dev/null | sed -n 's/^ *\(0x[0-9a-f]*\) "Ampelora": ("ampelora".*/\1/p'); do
+    if xwininfo -id "$id" 2>/dev/null | grep -q 'Map State: IsViewable'; then
+      echo "$id"
+      return 0
+    fi
+  done
+}
+
+click_tray_icon() {
+  local id
+  id=$(tray_icon_window)
+  [ -n "$id" ] || fail "no tray icon to click"
+  # The tray host drops clicks that come while it is still embedding a new icon, and a pointer
+  # that is already there when the icon appears gives it no enter event: come from elsewhere.
+  sleep 0.3
+  xdotool mousemove 640 400 sleep 0.1 mousemove --window "$id" 11 11 sleep 0.1 click 1
+}
+
+# Ends the program by its window's close button (through the window manager) and checks that
+# it exits cleanly. A minimised window is brought back first.
+close_main_window() {
+  local id
+  id=$(xdotool search --name "$MAIN_TITLE" 2>/dev/null | head -n 1 || true)
+  [ -n "$id" ] || fail "no main window to close"
+  xdotool windowactivate --sync "$id" key --clearmodifiers alt+F4
+  wait_until 10 sh -c "! kill -0 $app_pid 2>/dev/null" || fail "the program did not end"
+  wait "$app_pid" || fail "the program ended with status $?"
 }

@@ -1,0 +1,314 @@
+#include "app/appform.h"
+
+#include "tests/qtprint.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QLabel>
+#include <QMessageBox>
+#include <QSlider>
+#include <QTemporaryDir>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <ostream>
+#include <vector>
+
+namespace {
+
+const QByteArray Bom = QByteArrayLiteral("\xEF\xBB\xBF");
+
+// Written with LF and no byte-order mark: any save rewrites the file with both, so unchanged
+// bytes prove that nothing was saved.
+QByteArray handWrittenFile(const QStringList &lines)
+{
+    return (u"[Settings]\n"_qs + lines.join(u'\n') + u'\n').toUtf8();
+}
+
+QByteArray savedFile(const QStringList &lines)
+{
+    QString text = u"[Settings]\r\n"_qs;
+    for (const QString &line : lines)
+        text += line + u"\r\n"_qs;
+    return Bom + (text + u"\r\n"_qs).toUtf8();
+}
+
+void writeBytes(const QString &path, const QByteArray &bytes)
+{
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly)) << file.errorString().toStdString();
+    ASSERT_EQ(file.write(bytes), bytes.size());
+}
+
+std::optional<QByteArray> readBytes(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return std::nullopt;
+    return file.readAll();
+}
+
+// Closes every error box as soon as it is shown and keeps its text; the box is modal, so
+// nothing else would return from it.
+class ErrorBoxCloser
+{
+public:
+    ErrorBoxCloser()
+    {
+        QObject::connect(&m_timer, &QTimer::timeout, &m_timer, [this] {
+            auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+            if (!box || !box->isVisible())
+                return;
+            m_texts.append(box->text());
+            box->accept();
+        });
+        m_timer.start(5);
+    }
+    Q_DISABLE_COPY_MOVE(ErrorBoxCloser)
+
+    const QStringList &texts() const { return m_texts; }
+
+private:
+    QTimer m_timer;
+    QStringList m_texts;
+};
+
+// A program folder holding a link to the built program, and a user settings folder of its own.
+class Installation
+{
+public:
+    Installation()
+        : m_wasSet(qEnvironmentVariableIsSet("XDG_CONFIG_HOME"))
+        , m_savedConfigHome(qgetenv("XDG_CONFIG_HOME"))
+    {
+        qputenv("XDG_CONFIG_HOME", QFile::encodeName(m_config.path()));
+    }
+    ~Installation()
+    {
+        if (m_wasSet)
+            qputenv("XDG_CONFIG_HOME", m_savedConfigHome);
+        else
+            qunsetenv("XDG_CONFIG_HOME");
+    }
+    Q_DISABLE_COPY_MOVE(Installation)
+
+    // The link decides the program folder, while the version block is read through it.
+    void install() const
+    {
+        ASSERT_TRUE(m_program.isValid() && m_config.isValid());
+        ASSERT_TRUE(QFile::link(QString::fromUtf8(AMPELORA_EXE), executable()));
+    }
+
+    QString programFolder() const { return m_program.path(); }
+    QString executable() const { return m_program.filePath(u"ampelora"_qs); }
+    QString settingsPath() const { return m_program.filePath(u"settings.ini"_qs); }
+    QString userSettingsFolder() const { return m_config.path() + u"/ZELVION/Ampelora/"_qs; }
+
+private:
+    QTemporaryDir m_program;
+    QTemporaryDir m_config;
+    bool m_wasSet;
+    QByteArray m_savedConfigHome;
+};
+
+struct ControlState
+{
+    bool alertFull = false;
+    bool alertLow = false;
+    int fullLevel = 90;
+    QString fullLabel = u"90%"_qs;
+    int lowLevel = 10;
+    QString lowLabel = u"10%"_qs;
+    bool toTray = false;
+    bool startMinimized = false;
+    bool noSoundLow = false;
+    bool noSoundFull = false;
+    std::optional<QString> lowSound{};  // no value: the default beside the program
+    std::optional<QString> fullSound{}; // no value: the default beside the program
+
+    bool operator==(const ControlState &) const = default;
+};
+
+void PrintTo(const ControlState &s, std::ostream *out)
+{
+    *out << "{alertFull=" << s.alertFull << " alertLow=" << s.alertLow
+         << " full=" << s.fullLevel << ' ' << s.fullLabel.toStdString()
+         << " low=" << s.lowLevel << ' ' << s.lowLabel.toStdString()
+         << " toTray=" << s.toTray << " startMinimized=" << s.startMinimized
+         << " noSoundLow=" << s.noSoundLow << " noSoundFull=" << s.noSoundFull
+         << " lowSound=" << s.lowSound.value_or(u"(default)"_qs).toStdString()
+         << " fullSound=" << s.fullSound.value_or(u"(default)"_qs).toStdString() << '}';
+}
+
+ControlState stateOf(const TAppForm &form, const QString &programFolder)
+{
+    const AppFormUi &ui = form.controls();
+    const auto unlessDefault = [](const QString &file, const QString &fallback) {
+        return file == fallback ? std::nullopt : std::optional<QString>(file);
+    };
+    return {
+        .alertFull = ui.CheckBoxFull->isChecked(),
+        .alertLow = ui.CheckBoxLow->isChecked(),
+        .fullLevel = ui.TrackBar1->value(),
+        .fullLabel = ui.LabelFull->text(),
+        .lowLevel = ui.TrackBar2->value(),
+        .lowLabel = ui.LabelLow->text(),
+        .toTray = ui.MinimizetoSystemTray1->isChecked(),
+        .startMinimized = ui.StartMinimized1->isChecked(),
+        .noSoundLow = ui.NoSound1->isChecked(),
+        .noSoundFull = ui.NoSound2->isChecked(),
+        .lowSound = unlessDefault(form.lowSoundFile(), programFolder + u"/sound-low.mp3"_qs),
+        .fullSound = unlessDefault(form.fullSoundFile(), programFolder + u"/sound-full.mp3"_qs),
+    };
+}
+
+TEST(AppFormStartupTest, ReadsSettingsIntoControlsAndSavesCorrectedValues)
+{
+    struct Case
+    {
+        const char *name;
+        std::optional<QStringList> file; // lines of the Settings section; no value: no file
+        ControlState expected;
+        std::optional<QStringList> saved; // no value: the file is left as it was
+    };
+    const std::vector<Case> cases = {
+        {"no file: defaults, nothing created", {}, {}, {}},
+        {"every key as the program writes it",
+         QStringList{u"SoundLowBattery=/sounds/low.wav"_qs, u"SoundFullBattery=None"_qs,
+                     u"MinimizeToSystemTray=ON"_qs, u"MinimizeStartup=ON"_qs, u"AlertFull=ON"_qs,
+                     u"AlertLow=ON"_qs, u"AlertFullPercent=95"_qs, u"AlertLowPercent=15"_qs},
+         {.alertFull = true, .alertLow = true, .fullLevel = 95, .fullLabel = u"95%"_qs,
+          .lowLevel = 15, .lowLabel = u"15%"_qs, .toTray = true, .startMinimized = true,
+          .noSoundFull = true, .lowSound = u"/sounds/low.wav"_qs, .fullSound = u"None"_qs},
+         QStringList{u"SoundLowBattery=/sounds/low.wav"_qs, u"SoundFullBattery=None"_qs,
+                     u"MinimizeToSystemTray=ON"_qs, u"MinimizeStartup=ON"_qs, u"AlertFull=ON"_qs,
+                     u"AlertLow=ON"_qs, u"AlertFullPercent=95"_qs, u"AlertLowPercent=15"_qs}},
+        {"full level below its floor raised to 51",
+         QStringList{u"AlertFull=ON"_qs, u"AlertFullPercent=30"_qs},
+         {.alertFull = true, .fullLevel = 51, .fullLabel = u"51%"_qs},
+         QStringList{u"AlertFull=ON"_qs, u"AlertFullPercent=51"_qs}},
+        {"full level above the slider clamped to 100", QStringList{u"AlertFullPercent=150"_qs},
+         {.fullLevel = 100, .fullLabel = u"100%"_qs}, QStringList{u"AlertFullPercent=100"_qs}},
+        {"low level below the slider clamped to 0", QStringList{u"AlertLowPercent=-5"_qs},
+         {.lowLevel = 0, .lowLabel = u"0%"_qs}, QStringList{u"AlertLowPercent=0"_qs}},
+        {"low level above its ceiling lowered to 49", QStringList{u"AlertLowPercent=70"_qs},
+         {.lowLevel = 49, .lowLabel = u"49%"_qs}, QStringList{u"AlertLowPercent=49"_qs}},
+        {"hexadecimal level", QStringList{u"AlertFullPercent=0x50"_qs},
+         {.fullLevel = 80, .fullLabel = u"80%"_qs}, QStringList{u"AlertFullPercent=80"_qs}},
+        {"level that is no number gives the default", QStringList{u"AlertFullPercent=abc"_qs},
+         {}, {}},
+        {"levels equal to the initial positions",
+         QStringList{u"AlertFullPercent=$5A"_qs, u"AlertLowPercent=10"_qs}, {}, {}},
+        {"switches other than exactly ON stay off",
+         QStringList{u"AlertFull=on"_qs, u"AlertLow=OFF"_qs, u"MinimizeStartup=On"_qs}, {}, {}},
+        {"tray switch on unless exactly OFF", QStringList{u"MinimizeToSystemTray=off"_qs},
+         {.toTray = true}, {}},
+        {"empty tray switch is on", QStringList{u"MinimizeToSystemTray="_qs}, {.toTray = true}, {}},
+        {"tray switch OFF", QStringList{u"MinimizeToSystemTray=OFF"_qs}, {}, {}},
+        {"empty sound kept, not taken for no sound",
+         QStringList{u"SoundLowBattery="_qs, u"SoundFullBattery=none"_qs},
+         {.lowSound = u""_qs, .fullSound = u"none"_qs}, {}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const Installation installation;
+        ASSERT_NO_FATAL_FAILURE(installation.install());
+        if (c.file)
+            writeBytes(installation.settingsPath(), handWrittenFile(*c.file));
+
+        const ErrorBoxCloser errors;
+        const TAppForm form(installation.executable());
+
+        EXPECT_EQ(errors.texts(), QStringList());
+        EXPECT_EQ(stateOf(form, installation.programFolder()), c.expected);
+        std::optional<QByteArray> expectedFile;
+        if (c.saved)
+            expectedFile = savedFile(*c.saved);
+        else if (c.file)
+            expectedFile = handWrittenFile(*c.file);
+        EXPECT_EQ(readBytes(installation.settingsPath()), expectedFile);
+        const QStringList expectedFiles = c.file ? QStringList{u"ampelora"_qs, u"settings.ini"_qs}
+                                                 : QStringList{u"ampelora"_qs};
+        EXPECT_EQ(QDir(installation.programFolder())
+                      .entryList(QDir::Files | QDir::Hidden | QDir::System),
+                  expectedFiles)
+            << "files created beside the program";
+    }
+}
+
+TEST(AppFormStartupTest, UsesUserFolderWhenProgramFolderIsTaken)
+{
+    const Installation installation;
+    ASSERT_NO_FATAL_FAILURE(installation.install());
+    writeBytes(installation.programFolder() + u"/chk.tmp"_qs, "another instance");
+    ASSERT_TRUE(QDir().mkpath(installation.userSettingsFolder()));
+    const QString userSettings = installation.userSettingsFolder() + u"settings.ini"_qs;
+    writeBytes(userSettings, handWrittenFile({u"AlertFullPercent=30"_qs}));
+
+    const ErrorBoxCloser errors;
+    const TAppForm form(installation.executable());
+
+    EXPECT_EQ(errors.texts(), QStringList());
+    EXPECT_EQ(form.controls().TrackBar1->value(), 51);
+    EXPECT_EQ(readBytes(userSettings), savedFile({u"AlertFullPercent=51"_qs}));
+    EXPECT_FALSE(QFileInfo::exists(installation.settingsPath()));
+}
+
+TEST(AppFormSaveTest, FailedSaveIsShownAndTheNewValueStays)
+{
+    struct Case
+    {
+        const char *name;
+        void (*change)(const AppFormUi &);
+        bool (*kept)(const AppFormUi &);
+        QString savedLine; // what the next successful save writes for the change
+    };
+    const std::vector<Case> cases = {
+        {"full alert check box", [](const AppFormUi &ui) { ui.CheckBoxFull->click(); },
+         [](const AppFormUi &ui) { return ui.CheckBoxFull->isChecked(); }, u"AlertFull=ON"_qs},
+        {"full level", [](const AppFormUi &ui) { ui.TrackBar1->setValue(60); },
+         [](const AppFormUi &ui) {
+             return ui.TrackBar1->value() == 60 && ui.LabelFull->text() == u"60%"_qs;
+         },
+         u"AlertFullPercent=60"_qs},
+        {"low level", [](const AppFormUi &ui) { ui.TrackBar2->setValue(20); },
+         [](const AppFormUi &ui) {
+             return ui.TrackBar2->value() == 20 && ui.LabelLow->text() == u"20%"_qs;
+         },
+         u"AlertLowPercent=20"_qs},
+        {"tray menu item", [](const AppFormUi &ui) { ui.MinimizetoSystemTray1->trigger(); },
+         [](const AppFormUi &ui) { return ui.MinimizetoSystemTray1->isChecked(); },
+         u"MinimizeToSystemTray=ON"_qs},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const Installation installation;
+        ASSERT_NO_FATAL_FAILURE(installation.install());
+        const ErrorBoxCloser errors;
+        const TAppForm form(installation.executable());
+        ASSERT_EQ(errors.texts(), QStringList());
+
+        // A folder with content in place of the file cannot be replaced by the save.
+        ASSERT_TRUE(QDir().mkpath(installation.settingsPath() + u"/content"_qs));
+        c.change(form.controls());
+
+        ASSERT_EQ(errors.texts().size(), 1);
+        EXPECT_TRUE(errors.texts().constFirst().contains(installation.settingsPath()))
+            << errors.texts().constFirst().toStdString();
+        EXPECT_TRUE(c.kept(form.controls()));
+
+        ASSERT_TRUE(QDir(installation.settingsPath()).removeRecursively());
+        form.controls().CheckBoxLow->click();
+        EXPECT_EQ(errors.texts().size(), 1);
+        EXPECT_EQ(readBytes(installation.settingsPath()),
+                  savedFile({c.savedLine, u"AlertLow=ON"_qs}));
+    }
+}
+
+} // namespace
