@@ -64,14 +64,36 @@ start_tray() {
   wait_until 10 xdotool search --class trayer >/dev/null || fail "the tray host did not start"
 }
 
+# As root every folder is writable; the program runs without that power, as a user's would.
+app_launcher=()
+if [ "$(id -u)" -eq 0 ]; then
+  app_launcher=(setpriv --inh-caps=-dac_override,-dac_read_search
+                --bounding-set=-dac_override,-dac_read_search)
+fi
+
 # Starts the program with the given arguments; its process id is in $app_pid.
 start_app() {
-  "$program_dir/ampelora" "$@" >"$work/app.log" 2>&1 &
+  "${app_launcher[@]}" "$program_dir/ampelora" "$@" >"$work/app.log" 2>&1 &
   app_pid=$!
   pids+=($app_pid)
 }
 
 MAIN_TITLE='^ZELVION - Ampelora$'
+# Message boxes carry the application title.
+BOX_TITLE='^Ampelora$'
+
+error_box() {
+  xdotool search --onlyvisible --name "$BOX_TITLE" 2>/dev/null | head -n 1 || true
+}
+
+# Waits for an error box and answers it with OK.
+confirm_error_box() {
+  wait_until 20 sh -c "xdotool search --onlyvisible --name '$BOX_TITLE' >/dev/null 2>&1" \
+    || fail "${1:-an error box} did not appear"
+  xdotool windowactivate --sync "$(error_box)" key Return
+  wait_until 10 sh -c "! xdotool search --onlyvisible --name '$BOX_TITLE' >/dev/null 2>&1" \
+    || fail "the error box did not close"
+}
 
 visible_main_window() {
   xdotool search --onlyvisible --name "$MAIN_TITLE" 2>/dev/null | head -n 1 || true
