@@ -1,6 +1,7 @@
 #include "app/appform.h"
 
 #include "tests/qtprint.h"
+#include "tests/testfolders.h"
 
 #include <QAction>
 #include <QApplication>
@@ -83,19 +84,7 @@ private:
 class Installation
 {
 public:
-    Installation()
-        : m_wasSet(qEnvironmentVariableIsSet("XDG_CONFIG_HOME"))
-        , m_savedConfigHome(qgetenv("XDG_CONFIG_HOME"))
-    {
-        qputenv("XDG_CONFIG_HOME", QFile::encodeName(m_config.path()));
-    }
-    ~Installation()
-    {
-        if (m_wasSet)
-            qputenv("XDG_CONFIG_HOME", m_savedConfigHome);
-        else
-            qunsetenv("XDG_CONFIG_HOME");
-    }
+    Installation() = default;
     Q_DISABLE_COPY_MOVE(Installation)
 
     // The link decides the program folder, while the version block is read through it.
@@ -113,8 +102,7 @@ public:
 private:
     QTemporaryDir m_program;
     QTemporaryDir m_config;
-    bool m_wasSet;
-    QByteArray m_savedConfigHome;
+    ConfigHome m_configHome{m_config.path()};
 };
 
 struct ControlState

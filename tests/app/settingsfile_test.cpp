@@ -2,6 +2,7 @@
 
 #include "platform/systemerror.h"
 #include "tests/qtprint.h"
+#include "tests/testfolders.h"
 
 #include <QDir>
 #include <QFile>
@@ -36,34 +37,6 @@ QByteArray readBytes(const QString &path)
     QFile file(path);
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
-
-// Makes a folder read-only while the object lives. A privileged user writes there anyway, so
-// tests ask stopsWriting() first.
-class ReadOnlyFolder
-{
-public:
-    explicit ReadOnlyFolder(QString path)
-        : m_path(std::move(path))
-        , m_saved(QFile::permissions(m_path))
-    {
-        QFile::setPermissions(m_path, QFileDevice::ReadOwner | QFileDevice::ExeOwner);
-    }
-    ~ReadOnlyFolder() { QFile::setPermissions(m_path, m_saved); }
-    Q_DISABLE_COPY_MOVE(ReadOnlyFolder)
-
-    bool stopsWriting() const
-    {
-        QFile probe(m_path + u"/probe"_qs);
-        if (!probe.open(QIODevice::WriteOnly))
-            return true;
-        probe.remove();
-        return false;
-    }
-
-private:
-    QString m_path;
-    QFileDevice::Permissions m_saved;
-};
 
 // Makes writing past limit bytes into any file fail, as on a full disk, while the object lives.
 class FileSizeLimit

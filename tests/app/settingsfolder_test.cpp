@@ -1,6 +1,7 @@
 #include "app/settingsfolder.h"
 
 #include "tests/qtprint.h"
+#include "tests/testfolders.h"
 
 #include <QDir>
 #include <QFile>
@@ -14,60 +15,6 @@
 #include <utility>
 
 namespace {
-
-// Points XDG_CONFIG_HOME at a folder while the object lives.
-class ConfigHome
-{
-public:
-    explicit ConfigHome(const QString &path)
-        : m_wasSet(qEnvironmentVariableIsSet("XDG_CONFIG_HOME"))
-        , m_saved(qgetenv("XDG_CONFIG_HOME"))
-    {
-        qputenv("XDG_CONFIG_HOME", QFile::encodeName(path));
-    }
-    ~ConfigHome()
-    {
-        if (m_wasSet)
-            qputenv("XDG_CONFIG_HOME", m_saved);
-        else
-            qunsetenv("XDG_CONFIG_HOME");
-    }
-    Q_DISABLE_COPY_MOVE(ConfigHome)
-
-private:
-    bool m_wasSet;
-    QByteArray m_saved;
-};
-
-// Makes a folder read-only while the object lives. A privileged user writes there anyway, so
-// tests ask stopsWriting() first.
-class ReadOnlyFolder
-{
-public:
-    explicit ReadOnlyFolder(QString path)
-        : m_path(std::move(path))
-        , m_saved(QFile::permissions(m_path))
-    {
-        QFile::setPermissions(m_path, QFileDevice::ReadOwner | QFileDevice::ExeOwner
-                                          | QFileDevice::ReadGroup | QFileDevice::ExeGroup
-                                          | QFileDevice::ReadOther | QFileDevice::ExeOther);
-    }
-    ~ReadOnlyFolder() { QFile::setPermissions(m_path, m_saved); }
-    Q_DISABLE_COPY_MOVE(ReadOnlyFolder)
-
-    bool stopsWriting() const
-    {
-        QFile probe(m_path + u"/probe"_qs);
-        if (!probe.open(QIODevice::WriteOnly))
-            return true;
-        probe.remove();
-        return false;
-    }
-
-private:
-    QString m_path;
-    QFileDevice::Permissions m_saved;
-};
 
 enum class ProgramFolderState { Writable, LeftoverProbe, ReadOnly };
 
