@@ -1,0 +1,62 @@
+#pragma once
+
+#include <QObject>
+
+#include <functional>
+
+class QWidget;
+
+// The ease curves of the notification animations; e(t) for the elapsed fraction t of the duration.
+enum class EaseCurve {
+    OutBack,  // 1 - b(1 - t), b(u) = 2.70158 u^3 - 1.70158 u^2: overshoots by 10 % near t = 0.58
+    OutCubic, // 1 - (1 - t)^3
+    OutSine,  // sin(t * pi / 2)
+};
+
+// The animations and delays of one top-level window, each tagged with an identifier so that they
+// can be cancelled by kind. Everything runs on the GUI thread through Qt's animation framework,
+// which ticks with the screen's refresh rate and only while something animates. The animator is
+// a child of its window: destroying the window drops every animation and delay with it.
+class WindowAnimator final : public QObject
+{
+    Q_OBJECT
+
+public:
+    // Opacity is counted 0 to 255, as the window's opacity times 255.
+    static constexpr int Opaque = 255;
+
+    explicit WindowAnimator(QWidget *window);
+
+    // Moves the window's outer top-left corner from where it is now to (left, top); its size is
+    // kept. Values are start + (target - start) * e(t), rounded to whole numbers.
+    void animatePosition(int left, int top, int durationMs, EaseCurve curve, int id);
+
+    // Fades from the current opacity to target. done runs once, on the tick that reaches the end,
+    // and never for an animation that was cancelled.
+    void animateOpacity(int target, int durationMs, EaseCurve curve, int id,
+                        std::function<void()> done = {});
+
+    // Stops the running animations tagged id, or all when id is 0, where they are: no jump to the
+    // end, no completion callback.
+    void cancelAnimations(int id);
+
+    // Calls callback once after ms milliseconds, unless cancelled first.
+    void startDelay(int ms, int id, std::function<void()> callback);
+    // Cancels the pending delays tagged id, or all when id is 0.
+    void cancelDelays(int id);
+
+    // The window's opacity in whole steps of 0 to 255.
+    int opacity() const;
+
+    // The animator of window, created on first use.
+    static WindowAnimator *of(QWidget *window);
+
+private:
+    void setOpacity(int value);
+
+    QWidget *const m_window;
+    // The last whole opacity set here, which the window itself may keep only approximately, and
+    // what the window reported right after, to notice when someone else has changed it since.
+    int m_opacity;
+    qreal m_reportedOpacity;
+};
