@@ -1,6 +1,8 @@
 #include "appform.h"
 
 #include "about/appversion.h"
+#include "notify/mynotificationwindow.h"
+#include "notify/notificationstack.h"
 #include "errorbox.h"
 #include "settingsfile.h"
 #include "settingsfolder.h"
@@ -105,8 +107,9 @@ void TAppForm::FormCreate(const QString &executablePath)
     });
     step([&] { ReadSwitches(); });
     step([&] { ReadAlertSettings(); });
-    // Still to come here, in this order: the notification stack, the language, the sound
-    // engine, and the first battery reading (so an alert already due fires before the first show).
+    FStack = std::make_unique<TNotificationStack>();
+    // Still to come here, in this order: the language, the sound engine, and the first battery
+    // reading (so an alert already due fires before the first show).
 }
 
 void TAppForm::ReadSoundFiles()
@@ -184,6 +187,17 @@ void TAppForm::SistemTepsisineKucult()
     hide();
     TrayIcon1->setToolTip(AppName);
     TrayIcon1->show();
+}
+
+void TAppForm::ModernNotificationGoster(const QString &baslik, const QString &metin1,
+                                        const QString &metin2)
+{
+    auto *window = new TMyNotificationWindow;
+    window->setCloseTimeout(6000);
+    window->setWindowTitle(baslik);
+    window->setColors(QColor(45, 45, 45), QColor(153, 153, 153));
+    window->setLines(metin1, metin2);
+    FStack->Add(window);
 }
 
 void TAppForm::TrayIcon1Click()

@@ -9,6 +9,7 @@
 
 class QSystemTrayIcon;
 class SettingsFile;
+class TNotificationStack;
 
 // The main window: owns the settings and everything the program runs, and hides in the tray.
 class TAppForm final : public QMainWindow
@@ -23,8 +24,13 @@ public:
     // Hides the window into the tray, or minimises it to the taskbar when the desktop has no tray.
     void SistemTepsisineKucult();
 
+    // Shows one alert notification: the title in its caption, then two lines of text.
+    void ModernNotificationGoster(const QString &baslik, const QString &metin1,
+                                  const QString &metin2);
+
     const AppFormUi &controls() const { return ui; }
     QSystemTrayIcon *trayIcon() const { return TrayIcon1; }
+    TNotificationStack *notificationStack() const { return FStack.get(); }
     const QString &lowSoundFile() const { return LowSoundFile; }
     const QString &fullSoundFile() const { return FullSoundFile; }
 
@@ -63,6 +69,7 @@ private:
     bool ParamChecked = false;
 
     std::unique_ptr<SettingsFile> SettingsIni;
+    std::unique_ptr<TNotificationStack> FStack;
     QString LowSoundFile;
     QString FullSoundFile;
 };

@@ -1,6 +1,7 @@
 #include "appform.h"
 #include "lookandfeel.h"
 #include "platform/instancemarker.h"
+#include "platform/windowpositioning.h"
 
 #include <QApplication>
 #include <QIcon>
@@ -10,6 +11,7 @@ int main(int argc, char **argv)
     // Lets other programs see that an instance runs; a second instance runs all the same.
     const platform::InstanceMarker marker(u"ZELVION_Ampelora"_qs);
 
+    platform::EnableWindowPositioning();
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral(AMPELORA_TITLE));
     QApplication::setWindowIcon(QIcon(u":/icons/ampelora.svg"_qs));

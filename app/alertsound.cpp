@@ -1,0 +1,43 @@
+#include "alertsound.h"
+
+#include <QFileInfo>
+
+AlertSound::AlertSound()
+    : AlertSound(platform::createSoundEngine(), platform::createSimpleSoundPlayer())
+{
+}
+
+AlertSound::AlertSound(std::unique_ptr<platform::SoundEngine> engine,
+                       std::unique_ptr<platform::SimpleSoundPlayer> fallback)
+    : m_engine(std::move(engine))
+    , m_fallback(std::move(fallback))
+{
+}
+
+bool AlertSound::InitSoundEngine()
+{
+    m_engineReady = m_engine->init();
+    return m_engineReady;
+}
+
+void AlertSound::PlayAlertSound(const QString &path)
+{
+    if (!QFileInfo(path).isFile())
+        return;
+    m_channel = m_engineReady ? m_engine->createStream(path) : 0;
+    if (m_channel != 0)
+        m_engine->play(m_channel);
+    else
+        m_fallback->play(path);
+}
+
+void AlertSound::FreeSoundEngine()
+{
+    if (m_channel != 0) {
+        m_engine->stop(m_channel);
+        m_engine->freeStream(m_channel);
+        m_channel = 0;
+    }
+    m_engine->shutdown();
+    m_engineReady = false;
+}

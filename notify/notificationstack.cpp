@@ -1,0 +1,112 @@
+#include "notificationstack.h"
+
+#include "notificationwindow.h"
+#include "windowanimator.h"
+
+#include <QGuiApplication>
+#include <QScreen>
+
+namespace {
+
+constexpr int LayoutAnimation = 123;
+constexpr int FadeInAnimation = 456;
+constexpr int CloseAnimation = 0;
+
+QRect workArea()
+{
+    return QGuiApplication::primaryScreen()->availableGeometry();
+}
+
+// The first x right of the work area.
+int workAreaRight()
+{
+    const QRect area = workArea();
+    return area.x() + area.width();
+}
+
+} // namespace
+
+TNotificationStack::~TNotificationStack()
+{
+    qDeleteAll(FList);
+}
+
+void TNotificationStack::Add(TNotificationWindow *window)
+{
+    window->FStack = this;
+    FList.append(window);
+
+    const QRect screen = QGuiApplication::primaryScreen()->geometry();
+    window->move(workAreaRight() - window->width(), screen.y() + screen.height());
+    window->show();
+
+    UpdatePositions();
+}
+
+void TNotificationStack::UpdatePositions()
+{
+    QList<TNotificationWindow *> open;
+    for (auto it = FList.crbegin(); it != FList.crend(); ++it) {
+        if (!(*it)->FClosed)
+            open.append(*it);
+    }
+    if (open.isEmpty())
+        return;
+
+    int top = workArea().y() + workArea().height();
+    for (TNotificationWindow *window : open)
+        WindowAnimator::of(window)->cancelAnimations(LayoutAnimation);
+
+    int windowIndex = 0;
+    for (TNotificationWindow *window : open) {
+        WindowAnimator *animator = WindowAnimator::of(window);
+        top -= window->height();
+        // The newest window arrives in half the time the others take to make room.
+        const int duration = windowIndex == 0 ? InPositionAnimationDuration / 2
+                                              : InPositionAnimationDuration;
+        animator->animatePosition(workAreaRight() - window->width(), top, duration,
+                                  EaseCurve::OutBack, LayoutAnimation);
+        animator->animateOpacity(WindowAnimator::Opaque, InAlphaAnimationDuration,
+                                 EaseCurve::OutSine, FadeInAnimation);
+        ++windowIndex;
+    }
+}
+
+void TNotificationStack::Close(TNotificationWindow *window)
+{
+    const qsizetype index = FList.indexOf(window);
+    if (index < 0)
+        return;
+
+    WindowAnimator *animator = WindowAnimator::of(window);
+    animator->cancelAnimations(CloseAnimation);
+    animator->animatePosition(workAreaRight(), window->y(), OutPositionAnimationDuration,
+                              EaseCurve::OutCubic, CloseAnimation);
+    // Released after its pending events, never inside the animation's own callback.
+    if (animator->opacity() == 0) {
+        window->deleteLater();
+    } else {
+        animator->animateOpacity(0, OutAlphaAnimationDuration, EaseCurve::OutSine, CloseAnimation,
+                                 [window] { window->deleteLater(); });
+    }
+
+    FList.removeAt(index);
+    if (window->isActiveWindow() && !FList.isEmpty())
+        FList.at(index > 0 ? index - 1 : 0)->activateWindow();
+
+    UpdatePositions();
+}
+
+void TNotificationStack::CloseAll(bool animate)
+{
+    for (qsizetype i = FList.size() - 1; i >= 0; --i) {
+        TNotificationWindow *window = FList.at(i);
+        if (animate) {
+            window->Close();
+        } else {
+            window->hide();
+            window->deleteLater();
+            FList.removeAt(i);
+        }
+    }
+}

@@ -1,0 +1,102 @@
+#include "notificationwindow.h"
+
+#include "notificationcaption.h"
+#include "notificationstack.h"
+#include "windowanimator.h"
+
+#include <QCloseEvent>
+#include <QCursor>
+#include <QKeyEvent>
+#include <QVBoxLayout>
+
+namespace {
+
+constexpr int CloseTimeoutDelay = 779;
+constexpr int RecheckDelay = 0;
+constexpr int RecheckMs = 100;
+
+} // namespace
+
+TNotificationWindow::TNotificationWindow(QWidget *parent)
+    : QWidget(parent, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint)
+    , m_caption(nullptr)
+    , m_client(new QWidget(this))
+{
+    setWindowTitle(u"NotificationWindow"_qs);
+    // Shown without taking the focus from the program the user is working in.
+    setAttribute(Qt::WA_ShowWithoutActivating);
+    setWindowOpacity(0.0);
+
+    m_caption = new NotificationCaption(this);
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->addWidget(m_caption);
+    layout->addWidget(m_client);
+    layout->setSizeConstraint(QLayout::SetFixedSize);
+    setClientSize(350, 66);
+
+    connect(m_caption, &NotificationCaption::closeClicked, this, &TNotificationWindow::Close);
+}
+
+void TNotificationWindow::setClientSize(int width, int height)
+{
+    m_client->setFixedSize(width, height);
+    adjustSize();
+}
+
+void TNotificationWindow::setCloseTimeout(int milliseconds)
+{
+    if (milliseconds == FCloseTimeout)
+        return;
+    FCloseTimeout = milliseconds;
+    UpdateCloseTimeout();
+}
+
+void TNotificationWindow::Close()
+{
+    FClosed = true;
+    if (FStack)
+        FStack->Close(this);
+}
+
+bool TNotificationWindow::CanAutoClose() const
+{
+    if (isActiveWindow())
+        return false;
+    return !frameGeometry().contains(QCursor::pos());
+}
+
+void TNotificationWindow::UpdateCloseTimeout()
+{
+    const bool canClose = CanAutoClose();
+    WindowAnimator *animator = WindowAnimator::of(this);
+    animator->cancelDelays(CloseTimeoutDelay);
+    if (FCloseTimeout <= 0)
+        return;
+    if (canClose) {
+        animator->startDelay(FCloseTimeout, CloseTimeoutDelay, [this] {
+            if (CanAutoClose())
+                Close();
+            else
+                UpdateCloseTimeout();
+        });
+    } else {
+        animator->startDelay(RecheckMs, RecheckDelay, [this] { UpdateCloseTimeout(); });
+    }
+}
+
+void TNotificationWindow::closeEvent(QCloseEvent *event)
+{
+    // Alt+F4 and the window manager's close turn into the animated close.
+    event->ignore();
+    Close();
+}
+
+void TNotificationWindow::keyPressEvent(QKeyEvent *event)
+{
+    if (event->key() == Qt::Key_Escape)
+        Close();
+    else
+        QWidget::keyPressEvent(event);
+}

@@ -1,0 +1,64 @@
+#include "platform/simplesoundplayer.h"
+
+#include <QByteArray>
+#include <QFile>
+#include <QFileInfo>
+
+#include <canberra.h>
+
+namespace platform {
+
+namespace {
+
+const char kDefaultEvent[] = "dialog-warning";
+
+struct ContextDeleter
+{
+    void operator()(ca_context *context) const { ca_context_destroy(context); }
+};
+
+ca_context *newContext()
+{
+    ca_context *context = nullptr;
+    return ca_context_create(&context) == CA_SUCCESS ? context : nullptr;
+}
+
+// libcanberra finds the sound and starts it at once, then plays it on a thread of its own.
+class CanberraSimpleSoundPlayer final : public SimpleSoundPlayer
+{
+public:
+    CanberraSimpleSoundPlayer()
+        : m_context(newContext())
+    {
+    }
+
+    void play(const QString &text) override
+    {
+        if (!m_context)
+            return;
+        if (plays(CA_PROP_EVENT_ID, text.toUtf8()))
+            return;
+        // Only regular files: opening a pipe or a device could wait forever.
+        if (QFileInfo(text).isFile() && plays(CA_PROP_MEDIA_FILENAME, QFile::encodeName(text)))
+            return;
+        plays(CA_PROP_EVENT_ID, kDefaultEvent);
+    }
+
+private:
+    bool plays(const char *property, const QByteArray &value)
+    {
+        return ca_context_play(m_context.get(), 0, property, value.constData(), nullptr)
+               == CA_SUCCESS;
+    }
+
+    std::unique_ptr<ca_context, ContextDeleter> m_context;
+};
+
+} // namespace
+
+std::unique_ptr<SimpleSoundPlayer> createSimpleSoundPlayer()
+{
+    return std::make_unique<CanberraSimpleSoundPlayer>();
+}
+
+} // namespace platform
