@@ -7,6 +7,11 @@ packages=(
   cmake make g++ pkg-config
   qt6-base-dev qt6-svg-dev qt6-qpa-plugins
   libgtest-dev libbenchmark-dev
+  # sound: GStreamer decoders (libav for AAC and AIFF), ALSA output, libcanberra and its theme
+  libgstreamer1.0-dev gstreamer1.0-plugins-base gstreamer1.0-plugins-good gstreamer1.0-libav
+  gstreamer1.0-alsa libcanberra-dev
+  # sound tests and tools/make-alert-sounds.sh: make and measure sound files
+  gstreamer1.0-tools sox
   # looks: a free Tahoma
   fonts-wine fonts-dejavu-core
   # end-to-end tests: a screen, a window manager, a tray host, and tools to drive and look

@@ -82,14 +82,15 @@ GstElement *fileOutput(const QString &location)
     return sink;
 }
 
-// Decodes up to the first sound, so that a file that is not sound fails now. A file still
-// decoding after the wait is kept: if it fails later, its stream ends by itself.
+// Decodes up to the first sound, so that a file that is not sound fails now; a picture decodes
+// too, but holds no sound. A file still decoding after the wait is kept: if it fails later, its
+// stream ends by itself.
 bool prerolls(GstElement *pipeline)
 {
     if (gst_element_set_state(pipeline, GST_STATE_PAUSED) == GST_STATE_CHANGE_FAILURE)
         return false;
-    GstState state = GST_STATE_VOID_PENDING;
-    const GstStateChangeReturn result = gst_element_get_state(pipeline, &state, nullptr, kPrerollWait);
+    const GstStateChangeReturn result =
+        gst_element_get_state(pipeline, nullptr, nullptr, kPrerollWait);
     if (result == GST_STATE_CHANGE_FAILURE)
         return false;
     if (result == GST_STATE_CHANGE_ASYNC)
@@ -103,8 +104,6 @@ bool prerolls(GstElement *pipeline)
 class GstreamerSoundEngine final : public SoundEngine
 {
 public:
-    GstreamerSoundEngine() = default;
-
     bool init() override
     {
         if (!gst_init_check(nullptr, nullptr, nullptr))

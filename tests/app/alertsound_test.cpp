@@ -1,0 +1,181 @@
+#include "app/alertsound.h"
+
+#include "tests/qtprint.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QStringList>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <optional>
+#include <ostream>
+#include <string>
+
+namespace {
+
+using platform::SoundHandle;
+
+// What the fakes were asked, files by name only.
+struct Calls
+{
+    QStringList engine;
+    QStringList fallback;
+};
+
+class FakeEngine final : public platform::SoundEngine
+{
+public:
+    FakeEngine(Calls &calls, bool starts, bool decodes)
+        : m_calls(calls)
+        , m_starts(starts)
+        , m_decodes(decodes)
+    {
+    }
+
+    bool init() override { return m_starts; }
+    SoundHandle createStream(const QString &path) override
+    {
+        m_calls.engine << u"create "_qs + QFileInfo(path).fileName();
+        return m_decodes ? ++m_lastHandle : 0;
+    }
+    void play(SoundHandle stream) override { m_calls.engine << u"play %1"_qs.arg(stream); }
+    void stop(SoundHandle stream) override { m_calls.engine << u"stop %1"_qs.arg(stream); }
+    void freeStream(SoundHandle stream) override { m_calls.engine << u"free %1"_qs.arg(stream); }
+    void shutdown() override { m_calls.engine << u"shutdown"_qs; }
+    int streamCount() const override { return 0; }
+
+private:
+    Calls &m_calls;
+    bool m_starts;
+    bool m_decodes;
+    SoundHandle m_lastHandle = 0;
+};
+
+class FakePlayer final : public platform::SimpleSoundPlayer
+{
+public:
+    explicit FakePlayer(Calls &calls)
+        : m_calls(calls)
+    {
+    }
+    void play(const QString &text) override { m_calls.fallback << QFileInfo(text).fileName(); }
+
+private:
+    Calls &m_calls;
+};
+
+// A folder holding "chime.mp3" and the folder "folder.mp3"; whether the engine decodes the
+// file is the fake's choice.
+class AlertSoundTest : public testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(files.isValid());
+        QFile chime(path(u"chime.mp3"_qs));
+        ASSERT_TRUE(chime.open(QIODevice::WriteOnly));
+        ASSERT_TRUE(QDir(files.path()).mkdir(u"folder.mp3"_qs));
+    }
+
+    AlertSound &alertSound(bool starts, bool decodes)
+    {
+        sound.emplace(std::make_unique<FakeEngine>(calls, starts, decodes),
+                      std::make_unique<FakePlayer>(calls));
+        EXPECT_EQ(sound->InitSoundEngine(), starts);
+        return *sound;
+    }
+
+    QString path(const QString &name) const { return files.filePath(name); }
+
+    QTemporaryDir files;
+    Calls calls;
+    std::optional<AlertSound> sound;
+};
+
+struct PlayCase
+{
+    const char *name;
+    const char *path; // <dir> stands for the test's folder
+    bool engineStarts;
+    bool engineDecodes;
+    QStringList engineCalls;
+    QStringList fallbackCalls;
+    quint32 channel;
+};
+
+void PrintTo(const PlayCase &c, std::ostream *out)
+{
+    *out << c.name;
+}
+
+class AlertSoundPlayTest : public AlertSoundTest, public testing::WithParamInterface<PlayCase>
+{
+};
+
+TEST_P(AlertSoundPlayTest, ChoosesEngineFallbackOrSilence)
+{
+    const PlayCase &c = GetParam();
+    AlertSound &alert = alertSound(c.engineStarts, c.engineDecodes);
+
+    alert.PlayAlertSound(QString::fromUtf8(c.path).replace(u"<dir>"_qs, files.path()));
+
+    EXPECT_EQ(calls.engine, c.engineCalls);
+    EXPECT_EQ(calls.fallback, c.fallbackCalls);
+    EXPECT_EQ(alert.Channel(), c.channel);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Paths, AlertSoundPlayTest,
+    testing::Values(
+        PlayCase{"None", "None", true, true, {}, {}, 0},
+        PlayCase{"Empty", "", true, true, {}, {}, 0},
+        PlayCase{"MissingFile", "<dir>/gone.mp3", true, true, {}, {}, 0},
+        PlayCase{"Folder", "<dir>/folder.mp3", true, true, {}, {}, 0},
+        PlayCase{"Decoded", "<dir>/chime.mp3", true, true,
+                 {u"create chime.mp3"_qs, u"play 1"_qs}, {}, 1},
+        PlayCase{"NotDecoded", "<dir>/chime.mp3", true, false, {u"create chime.mp3"_qs},
+                 {u"chime.mp3"_qs}, 0},
+        PlayCase{"EngineDidNotStart", "<dir>/chime.mp3", false, true, {}, {u"chime.mp3"_qs}, 0}),
+    [](const testing::TestParamInfo<PlayCase> &info) { return std::string(info.param.name); });
+
+TEST_F(AlertSoundTest, KeepsTheNewestChannelAndLeavesEarlierSoundsPlaying)
+{
+    AlertSound &alert = alertSound(true, true);
+    alert.PlayAlertSound(path(u"chime.mp3"_qs));
+    alert.PlayAlertSound(path(u"chime.mp3"_qs));
+
+    EXPECT_EQ(alert.Channel(), 2U);
+    EXPECT_EQ(calls.engine, (QStringList{u"create chime.mp3"_qs, u"play 1"_qs,
+                                         u"create chime.mp3"_qs, u"play 2"_qs}));
+}
+
+TEST_F(AlertSoundTest, FreeStopsAndFreesTheChannelThenTheEngine)
+{
+    AlertSound &alert = alertSound(true, true);
+    alert.PlayAlertSound(path(u"chime.mp3"_qs));
+    calls.engine.clear();
+
+    alert.FreeSoundEngine();
+
+    EXPECT_EQ(calls.engine, (QStringList{u"stop 1"_qs, u"free 1"_qs, u"shutdown"_qs}));
+    EXPECT_EQ(alert.Channel(), 0U);
+}
+
+TEST_F(AlertSoundTest, FreeWithoutChannelFreesOnlyTheEngineAndLaterSoundsFallBack)
+{
+    AlertSound &alert = alertSound(true, false);
+    alert.PlayAlertSound(path(u"chime.mp3"_qs));
+    calls.engine.clear();
+
+    alert.FreeSoundEngine();
+    alert.PlayAlertSound(path(u"chime.mp3"_qs));
+
+    EXPECT_EQ(calls.engine, QStringList{u"shutdown"_qs});
+    EXPECT_EQ(calls.fallback, (QStringList{u"chime.mp3"_qs, u"chime.mp3"_qs}));
+}
+
+} // namespace

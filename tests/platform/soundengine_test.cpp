@@ -1,0 +1,237 @@
+#include "platform/soundengine.h"
+
+#include "soundfiles.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QImage>
+#include <QSet>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <cctype>
+#include <memory>
+#include <string>
+
+namespace {
+
+using platform::SoundHandle;
+
+// Generous: a hang guard only. Streams play in real time, so this exceeds any fixture's length.
+constexpr int kFinishTimeoutMs = 30000;
+
+// An engine whose streams write to files in a folder of the test's own.
+class SoundEngineTest : public testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(inputs.isValid() && outputs.isValid() && scratch.isValid());
+        qputenv("AMPELORA_SOUND_OUTPUT", QFile::encodeName(outputs.path()));
+        ASSERT_TRUE(engine->init());
+    }
+
+    QString tone(const QString &name, double seconds)
+    {
+        const QString path = inputs.filePath(name);
+        EXPECT_TRUE(makeTone(path, seconds)) << name.toStdString();
+        return path;
+    }
+
+    QString outputOf(SoundHandle stream) const
+    {
+        return outputs.filePath(u"stream-%1.wav"_qs.arg(stream));
+    }
+
+    bool allFinished()
+    {
+        return QTest::qWaitFor([this] { return engine->streamCount() == 0; }, kFinishTimeoutMs);
+    }
+
+    // The stream's output is sound, as long as a plain decode of the input.
+    void expectPlayedFully(SoundHandle stream, const QString &input)
+    {
+        const std::optional<SoundMeasure> expected = measureDecoded(input, scratch.path());
+        const std::optional<SoundMeasure> played = measureSound(outputOf(stream));
+        ASSERT_TRUE(expected && played) << input.toStdString();
+        EXPECT_GT(played->rms, 0.01) << input.toStdString();
+        EXPECT_NEAR(played->seconds, expected->seconds, expected->seconds * 0.1)
+            << input.toStdString();
+    }
+
+    QTemporaryDir inputs;
+    QTemporaryDir outputs;
+    QTemporaryDir scratch;
+    std::unique_ptr<platform::SoundEngine> engine = platform::createSoundEngine();
+};
+
+class SoundFormatTest : public SoundEngineTest, public testing::WithParamInterface<const char *>
+{
+};
+
+TEST_P(SoundFormatTest, PlaysToTheEnd)
+{
+    const QString name = QString::fromUtf8(GetParam());
+    const QString shipped = QDir(QStringLiteral(AMPELORA_SOUNDS)).filePath(name);
+    const QString input = QFileInfo::exists(shipped) ? shipped : tone(name, 0.6);
+
+    const SoundHandle stream = engine->createStream(input);
+    ASSERT_NE(stream, 0U);
+    engine->play(stream);
+    ASSERT_TRUE(allFinished());
+    expectPlayedFully(stream, input);
+}
+
+INSTANTIATE_TEST_SUITE_P(DefaultSoundsAndFormats, SoundFormatTest,
+                         testing::Values("sound-low.mp3", "sound-full.mp3", "tone.wav",
+                                         "tone.aiff", "tone.ogg", "tone.mp1", "tone.mp2",
+                                         "tone.m4a"),
+                         [](const testing::TestParamInfo<const char *> &info) {
+                             std::string name = info.param;
+                             std::replace_if(name.begin(), name.end(),
+                                             [](unsigned char c) { return !std::isalnum(c); }, '_');
+                             return name;
+                         });
+
+class OddNameTest : public SoundEngineTest, public testing::WithParamInterface<const char *>
+{
+};
+
+TEST_P(OddNameTest, Plays)
+{
+    const QString input = tone(QString::fromUtf8(GetParam()), 0.3);
+
+    const SoundHandle stream = engine->createStream(input);
+    ASSERT_NE(stream, 0U);
+    engine->play(stream);
+    ASSERT_TRUE(allFinished());
+    expectPlayedFully(stream, input);
+}
+
+INSTANTIATE_TEST_SUITE_P(Names, OddNameTest,
+                         testing::Values("with space.wav", "Ünïcödé ñ 日本.wav",
+                                         "it's \"quoted\".wav", "hash#percent%20?.wav"));
+
+enum class Refused { Missing, Folder, Fifo, Unreadable, Empty, TextNamedMp3, PictureNamedMp3 };
+const char *const kRefusedNames[] = {"Missing", "Folder",       "Fifo",           "Unreadable",
+                                     "Empty",   "TextNamedMp3", "PictureNamedMp3"};
+
+class RefusedFileTest : public SoundEngineTest, public testing::WithParamInterface<Refused>
+{
+protected:
+    // The path of the kind of file the case names.
+    QString make()
+    {
+        const QString path = inputs.filePath(u"sound.mp3"_qs);
+        switch (GetParam()) {
+        case Refused::Missing:
+            break;
+        case Refused::Folder:
+            QDir().mkpath(path);
+            break;
+        case Refused::Fifo:
+            ::mkfifo(QFile::encodeName(path).constData(), 0600);
+            break;
+        case Refused::Unreadable:
+            makeTone(path + u".wav"_qs, 0.3);
+            QFile::rename(path + u".wav"_qs, path);
+            QFile::setPermissions(path, {});
+            break;
+        case Refused::Empty:
+            QFile(path).open(QIODevice::WriteOnly);
+            break;
+        case Refused::TextNamedMp3: {
+            QFile text(path);
+            text.open(QIODevice::WriteOnly);
+            text.write(QByteArray("Not a sound, only words.\n").repeated(200));
+            break;
+        }
+        case Refused::PictureNamedMp3: {
+            QImage picture(8, 8, QImage::Format_RGB32);
+            picture.fill(Qt::red);
+            picture.save(path, "PNG");
+            break;
+        }
+        }
+        return path;
+    }
+};
+
+// A hang here, on the pipe above all, is the failure: the test then never ends.
+TEST_P(RefusedFileTest, CreatesNoStream)
+{
+    const QString path = make();
+    if (GetParam() == Refused::Unreadable && QFile(path).open(QIODevice::ReadOnly))
+        GTEST_SKIP() << "running with privileges that read unreadable files";
+
+    EXPECT_EQ(engine->createStream(path), 0U);
+    EXPECT_EQ(engine->streamCount(), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Files, RefusedFileTest,
+                         testing::Values(Refused::Missing, Refused::Folder, Refused::Fifo,
+                                         Refused::Unreadable, Refused::Empty,
+                                         Refused::TextNamedMp3, Refused::PictureNamedMp3),
+                         [](const testing::TestParamInfo<Refused> &info) {
+                             return std::string(kRefusedNames[static_cast<int>(info.param)]);
+                         });
+
+TEST_F(SoundEngineTest, SecondStreamDoesNotCutOffTheFirst)
+{
+    const QString longTone = tone(u"long.wav"_qs, 2.0);
+    const QString shortTone = tone(u"short.wav"_qs, 0.5);
+
+    const SoundHandle first = engine->createStream(longTone);
+    ASSERT_NE(first, 0U);
+    engine->play(first);
+    // The first is under way once its output holds more than a WAV header.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return QFileInfo(outputOf(first)).size() > 4096; },
+                                kFinishTimeoutMs));
+    const SoundHandle second = engine->createStream(shortTone);
+    ASSERT_NE(second, 0U);
+    engine->play(second);
+    EXPECT_EQ(engine->streamCount(), 2);
+
+    ASSERT_TRUE(allFinished());
+    expectPlayedFully(first, longTone);
+    expectPlayedFully(second, shortTone);
+}
+
+TEST_F(SoundEngineTest, FinishedStreamsAreReleased)
+{
+    const QString input = tone(u"blip.wav"_qs, 0.2);
+    QSet<SoundHandle> handles;
+    constexpr int kPlays = 20;
+    for (int i = 0; i < kPlays; ++i) {
+        const SoundHandle stream = engine->createStream(input);
+        ASSERT_NE(stream, 0U);
+        handles.insert(stream);
+        engine->play(stream);
+    }
+
+    EXPECT_EQ(handles.size(), kPlays);
+    EXPECT_TRUE(allFinished()) << engine->streamCount() << " streams left";
+}
+
+TEST_F(SoundEngineTest, ShutdownFreesEveryStreamUntilInitAgain)
+{
+    const QString input = tone(u"tone.wav"_qs, 2.0);
+    engine->play(engine->createStream(input));
+    engine->createStream(input);
+    ASSERT_EQ(engine->streamCount(), 2);
+
+    engine->shutdown();
+    EXPECT_EQ(engine->streamCount(), 0);
+    EXPECT_EQ(engine->createStream(input), 0U);
+
+    ASSERT_TRUE(engine->init());
+    EXPECT_NE(engine->createStream(input), 0U);
+}
+
+} // namespace
