@@ -1,21 +1,25 @@
 #include "appform.h"
 
 #include "about/appversion.h"
+#include "batterygauge.h"
+#include "batterymonitor.h"
 #include "notify/mynotificationwindow.h"
 #include "notify/notificationstack.h"
 #include "errorbox.h"
 #include "settingsfile.h"
 #include "settingsfolder.h"
 #include "settingskeys.h"
+#include "trackbar.h"
 
 #include <QApplication>
 #include <QCheckBox>
 #include <QCloseEvent>
+#include <QFileDialog>
 #include <QFileInfo>
 #include <QLabel>
 #include <QLayout>
+#include <QMessageBox>
 #include <QScreen>
-#include <QSlider>
 #include <QSystemTrayIcon>
 
 #include <algorithm>
@@ -39,6 +43,7 @@ QString percentText(int percent)
 
 TAppForm::TAppForm(const QString &executablePath, QWidget *parent)
     : QMainWindow(parent)
+    , m_monitor(new BatteryMonitor(platform::CreatePowerStatusReader(), this))
 {
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint
                    | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint
@@ -66,22 +71,31 @@ TAppForm::TAppForm(const QString &executablePath, QWidget *parent)
     connect(ui.StartMinimized1, &QAction::triggered, this, &TAppForm::StartMinimized1Click);
     connect(ui.MinimizetoSystemTray1, &QAction::triggered, this,
             &TAppForm::MinimizetoSystemTray1Click);
+    connect(ui.SelectFile1, &QAction::triggered, this, &TAppForm::SelectFile1Click);
+    connect(ui.SelectFile2, &QAction::triggered, this, &TAppForm::SelectFile2Click);
+    connect(ui.NoSound1, &QAction::triggered, this, &TAppForm::NoSound1Click);
+    connect(ui.NoSound2, &QAction::triggered, this, &TAppForm::NoSound2Click);
+    connect(m_monitor, &BatteryMonitor::displayChanged, this, &TAppForm::ShowReading);
+    connect(m_monitor, &BatteryMonitor::alert, this, &TAppForm::RaiseAlert);
 
     // Entries whose commands are not built yet stay visible but cannot be chosen.
-    for (QAction *inert : {ui.SelectFile1, ui.NoSound1, ui.SelectFile2, ui.NoSound2,
-                           ui.Autostartatstartup1, ui.ResettoDefaults1, ui.Help2,
+    for (QAction *inert : {ui.Autostartatstartup1, ui.ResettoDefaults1, ui.Help2,
                            ui.SendFeedback1, ui.About1})
         inert->setEnabled(false);
     // Starting minimised only applies to automatic starts, which are off until autostart exists.
     ui.StartMinimized1->setEnabled(false);
 
     FormCreate(executablePath);
+    m_monitor->start();
 
     adjustSize();
     move(screen()->availableGeometry().center() - rect().center());
 }
 
-TAppForm::~TAppForm() = default;
+TAppForm::~TAppForm()
+{
+    Sound.FreeSoundEngine();
+}
 
 void TAppForm::FormCreate(const QString &executablePath)
 {
@@ -107,9 +121,18 @@ void TAppForm::FormCreate(const QString &executablePath)
     });
     step([&] { ReadSwitches(); });
     step([&] { ReadAlertSettings(); });
+    UpdateAlertRules();
     FStack = std::make_unique<TNotificationStack>();
-    // Still to come here, in this order: the language, the sound engine, and the first battery
-    // reading (so an alert already due fires before the first show).
+    // The language comes here once language files are built.
+    step([&] {
+        if (!Sound.InitSoundEngine()) {
+            QMessageBox box(QMessageBox::NoIcon, QApplication::applicationName(),
+                            u"Could not initialize audio engine."_qs, QMessageBox::Ok);
+            box.exec();
+        }
+    });
+    // The first reading now, so that an alert already due fires before the window first shows.
+    step([&] { m_monitor->Timer1Timer(); });
 }
 
 void TAppForm::ReadSoundFiles()
@@ -236,13 +259,84 @@ void TAppForm::SaveSettings()
     RunReportingErrors(this, [this] { SettingsIni->save(); });
 }
 
+void TAppForm::UpdateAlertRules()
+{
+    m_monitor->setFullAlert(ui.CheckBoxFull->isChecked(), ui.TrackBar1->value());
+    m_monitor->setLowAlert(ui.CheckBoxLow->isChecked(), ui.TrackBar2->value());
+}
+
+void TAppForm::ShowReading(const BatteryDisplay &display)
+{
+    ui.Gauge1->setBackColor(display.gaugeBackground);
+    ui.Gauge1->setProgress(display.gaugeProgress);
+    ui.LabelPercent->setText(display.percentText);
+    ui.LabelStatus->setText(display.statusText);
+    QPalette statusPalette = ui.LabelStatus->palette();
+    statusPalette.setColor(QPalette::WindowText, display.statusColor);
+    ui.LabelStatus->setPalette(statusPalette);
+    ui.LabelStatus->adjustSize();
+    ui.VirtualImage1->setVisible(!display.hasBattery);
+}
+
+void TAppForm::RaiseAlert(AlertKind kind, int percent)
+{
+    const bool low = kind == AlertKind::Low;
+    ModernNotificationGoster(AppName, low ? u"Low Battery"_qs : u"Full Battery"_qs,
+                             u"Battery Percentage: "_qs + QString::number(percent) + u'%');
+    Sound.PlayAlertSound(low ? LowSoundFile : FullSoundFile);
+}
+
+void TAppForm::SelectSoundFile(QString &soundFile, const QString &key, QAction *noSound)
+{
+    QFileDialog dialog(this, QString(), soundFile,
+                       u"Audio Files (*.wav *.mp3 *.mp2 *.mp1 *.aiff *.ogg *.m4a)"_qs);
+    dialog.setFileMode(QFileDialog::ExistingFile);
+    dialog.setDefaultSuffix(u"mp3"_qs);
+    dialog.selectFile(soundFile);
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return;
+    soundFile = dialog.selectedFiles().constFirst();
+    StoreSetting(key, soundFile);
+    noSound->setChecked(false);
+}
+
+void TAppForm::SelectNoSound(QString &soundFile, const QString &key, QAction *noSound)
+{
+    soundFile = SettingsValue::NoSound;
+    StoreSetting(key, soundFile);
+    // Choosing it again keeps it chosen; only a chosen file clears it.
+    noSound->setChecked(true);
+}
+
+void TAppForm::SelectFile1Click()
+{
+    SelectSoundFile(LowSoundFile, SettingsKey::SoundLowBattery, ui.NoSound1);
+}
+
+void TAppForm::SelectFile2Click()
+{
+    SelectSoundFile(FullSoundFile, SettingsKey::SoundFullBattery, ui.NoSound2);
+}
+
+void TAppForm::NoSound1Click()
+{
+    SelectNoSound(LowSoundFile, SettingsKey::SoundLowBattery, ui.NoSound1);
+}
+
+void TAppForm::NoSound2Click()
+{
+    SelectNoSound(FullSoundFile, SettingsKey::SoundFullBattery, ui.NoSound2);
+}
+
 void TAppForm::CheckBoxFullClick(bool checked)
 {
+    UpdateAlertRules();
     StoreSetting(SettingsKey::AlertFull, onOff(checked));
 }
 
 void TAppForm::CheckBoxLowClick(bool checked)
 {
+    UpdateAlertRules();
     StoreSetting(SettingsKey::AlertLow, onOff(checked));
 }
 
@@ -254,6 +348,7 @@ void TAppForm::TrackBar1Change(int position)
         return;
     }
     ui.LabelFull->setText(percentText(position));
+    UpdateAlertRules();
     StoreSetting(SettingsKey::AlertFullPercent, position);
 }
 
@@ -264,6 +359,7 @@ void TAppForm::TrackBar2Change(int position)
         return;
     }
     ui.LabelLow->setText(percentText(position));
+    UpdateAlertRules();
     StoreSetting(SettingsKey::AlertLowPercent, position);
 }
 

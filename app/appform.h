@@ -1,5 +1,6 @@
 #pragma once
 
+#include "alertsound.h"
 #include "appformui.h"
 
 #include <QMainWindow>
@@ -7,9 +8,12 @@
 
 #include <memory>
 
+class BatteryMonitor;
 class QSystemTrayIcon;
 class SettingsFile;
 class TNotificationStack;
+enum class AlertKind;
+struct BatteryDisplay;
 
 // The main window: owns the settings and everything the program runs, and hides in the tray.
 class TAppForm final : public QMainWindow
@@ -31,6 +35,7 @@ public:
     const AppFormUi &controls() const { return ui; }
     QSystemTrayIcon *trayIcon() const { return TrayIcon1; }
     TNotificationStack *notificationStack() const { return FStack.get(); }
+    BatteryMonitor *batteryMonitor() const { return m_monitor; }
     const QString &lowSoundFile() const { return LowSoundFile; }
     const QString &fullSoundFile() const { return FullSoundFile; }
 
@@ -58,12 +63,26 @@ private:
     void StartMinimized1Click(bool checked);
     void MinimizetoSystemTray1Click(bool checked);
 
+    // The levels and check boxes as the alert rules use them from the next reading on.
+    void UpdateAlertRules();
+    void ShowReading(const BatteryDisplay &display);
+    void RaiseAlert(AlertKind kind, int percent);
+
+    void SelectFile1Click();
+    void SelectFile2Click();
+    void NoSound1Click();
+    void NoSound2Click();
+    // The sound of one alert: a file chosen in a dialog, or no sound.
+    void SelectSoundFile(QString &soundFile, const QString &key, QAction *noSound);
+    void SelectNoSound(QString &soundFile, const QString &key, QAction *noSound);
+
     // Write one setting and save the file at once; a failed save is shown and the value stays.
     void StoreSetting(const QString &key, const QString &value);
     void StoreSetting(const QString &key, int value);
     void SaveSettings();
 
     AppFormUi ui;
+    BatteryMonitor *m_monitor;
     QSystemTrayIcon *TrayIcon1 = nullptr;
     QTimer TimerParam;
     bool ParamChecked = false;
@@ -72,4 +91,5 @@ private:
     std::unique_ptr<TNotificationStack> FStack;
     QString LowSoundFile;
     QString FullSoundFile;
+    AlertSound Sound;
 };

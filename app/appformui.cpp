@@ -2,6 +2,7 @@
 
 #include "batterygauge.h"
 #include "roundedshape.h"
+#include "trackbar.h"
 
 #include <QActionGroup>
 #include <QCheckBox>
@@ -10,7 +11,6 @@
 #include <QLabel>
 #include <QMainWindow>
 #include <QMenuBar>
-#include <QSlider>
 
 namespace {
 
@@ -33,9 +33,9 @@ QLabel *label(const QString &text, const QFont &font, QWidget *parent)
     return result;
 }
 
-QSlider *levelTrackBar(int position, QWidget *parent)
+TTrackBar *levelTrackBar(int position, QWidget *parent)
 {
-    auto *trackBar = new QSlider(Qt::Horizontal, parent);
+    auto *trackBar = new TTrackBar(parent);
     trackBar->setRange(0, 100);
     trackBar->setSingleStep(1);
     trackBar->setPageStep(10);

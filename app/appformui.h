@@ -7,8 +7,8 @@ class QGroupBox;
 class QLabel;
 class QMainWindow;
 class QMenu;
-class QSlider;
 class RoundedShape;
+class TTrackBar;
 
 // The main window's controls and menu, laid out at 96 dots per inch; Qt scales them with the
 // screen. All are children of the window.
@@ -25,10 +25,10 @@ struct AppFormUi
     QLabel *VirtualImage1 = nullptr;
     QGroupBox *GroupBox1 = nullptr;
     QCheckBox *CheckBoxFull = nullptr;
-    QSlider *TrackBar1 = nullptr;
+    TTrackBar *TrackBar1 = nullptr;
     QLabel *LabelFull = nullptr;
     QCheckBox *CheckBoxLow = nullptr;
-    QSlider *TrackBar2 = nullptr;
+    TTrackBar *TrackBar2 = nullptr;
     QLabel *LabelLow = nullptr;
 
     QMenu *File1 = nullptr;

@@ -1,4 +1,5 @@
 #include "app/appform.h"
+#include "app/trackbar.h"
 
 #include "tests/qtprint.h"
 #include "tests/testfolders.h"

@@ -57,7 +57,7 @@ sleep 0.5
 xdotool windowminimize "$(visible_main_window)"
 wait_until 10 window_state_is taskbar || fail "without a tray the window did not go to the taskbar"
 start_tray
-id=$(xdotool search --name "$MAIN_TITLE" | head -n 1)
+id=$(any_main_window)
 xdotool windowactivate --sync "$id"
 wait_until 10 window_state_is shown || fail "the window did not come back from the taskbar"
 xdotool windowminimize "$id"

@@ -38,12 +38,16 @@ wait_until() {
 
 export HOME=$work/home XDG_CONFIG_HOME=$work/home/.config XDG_RUNTIME_DIR=$work/runtime
 mkdir -p "$HOME" "$XDG_RUNTIME_DIR" && chmod 700 "$XDG_RUNTIME_DIR"
+# A machine of the test's own: no power supply at all until a test makes one; sounds go to files.
+export AMPELORA_POWER_SUPPLY_ROOT=$work/power AMPELORA_SOUND_OUTPUT=$work/sound
+mkdir -p "$AMPELORA_POWER_SUPPLY_ROOT" "$AMPELORA_SOUND_OUTPUT"
 unset QT_QPA_PLATFORM
 
 # The program in a folder of its own, since its settings live beside it when it can write there.
 program_dir=$work/program
 mkdir -p "$program_dir"
 cp "$AMPELORA_EXE" "$program_dir/ampelora"
+cp "$(dirname "$AMPELORA_EXE")"/sound-*.mp3 "$program_dir/"
 
 start_screen() {
   local fd_file=$work/display
@@ -95,25 +99,41 @@ confirm_error_box() {
     || fail "the error box did not close"
 }
 
-visible_main_window() {
-  xdotool search --onlyvisible --name "$MAIN_TITLE" 2>/dev/null | head -n 1 || true
+# The program's main windows (notifications carry the same title, as utility windows); extra
+# arguments go to xdotool search, e.g. --onlyvisible.
+main_windows() {
+  local id
+  for id in $(xdotool search "$@" --name "$MAIN_TITLE" 2>/dev/null || true); do
+    if xprop -id "$id" _NET_WM_WINDOW_TYPE 2>/dev/null | grep -q '_NET_WM_WINDOW_TYPE_NORMAL'; then
+      echo "$id"
+    fi
+  done
 }
+
+visible_main_window() {
+  main_windows --onlyvisible | head -n 1
+}
+
+any_main_window() {
+  main_windows | head -n 1
+}
+
+has_main_window() { [ -n "$(any_main_window)" ]; }
+has_visible_main_window() { [ -n "$(visible_main_window)" ]; }
 
 # Created, whether or not still on screen (a start to the tray hides it within 100 ms).
 wait_for_main_window_created() {
-  wait_until 20 sh -c "xdotool search --name '$MAIN_TITLE' >/dev/null 2>&1" \
-    || fail "the main window was not created"
+  wait_until 20 has_main_window || fail "the main window was not created"
 }
 
 wait_for_main_window() {
-  wait_until "${1:-20}" sh -c "xdotool search --onlyvisible --name '$MAIN_TITLE' >/dev/null 2>&1" \
-    || fail "the main window did not appear"
+  wait_until "${1:-20}" has_visible_main_window || fail "the main window did not appear"
 }
 
 # The ICCCM state the window manager gave the main window: Normal, Iconic or Withdrawn.
 main_window_state() {
   local id
-  id=$(xdotool search --name "$MAIN_TITLE" 2>/dev/null | head -n 1 || true)
+  id=$(any_main_window)
   [ -n "$id" ] || { echo none; return; }
   xprop -id "$id" WM_STATE 2>/dev/null | sed -n 's/.*window state: \(.*\)/\1/p' | head -n 1
 }
@@ -152,7 +172,7 @@ click_tray_icon() {
 # it exits cleanly. A minimised window is brought back first.
 close_main_window() {
   local id
-  id=$(xdotool search --name "$MAIN_TITLE" 2>/dev/null | head -n 1 || true)
+  id=$(any_main_window)
   [ -n "$id" ] || fail "no main window to close"
   xdotool windowactivate --sync "$id" key --clearmodifiers alt+F4
   wait_until 10 sh -c "! kill -0 $app_pid 2>/dev/null" || fail "the program did not end"

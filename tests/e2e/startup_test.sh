@@ -13,11 +13,11 @@ flock -n -x "$lock" true && fail "the running instance is not visible by its nam
 
 # A second start runs just like the first.
 start_app
-wait_until 20 sh -c "[ \$(xdotool search --onlyvisible --name '$MAIN_TITLE' | wc -l) -eq 2 ]" \
-  || fail "the second instance did not show its window"
+two_main_windows() { [ "$(main_windows --onlyvisible | wc -l)" -eq 2 ]; }
+wait_until 20 two_main_windows || fail "the second instance did not show its window"
 
 # Exit from the File menu ends the second instance.
-second=$(xdotool search --onlyvisible --name "$MAIN_TITLE" | tail -n 1)
+second=$(main_windows --onlyvisible | tail -n 1)
 xdotool windowactivate --sync "$second"
 xdotool mousemove --window "$second" 15 10 click 1
 sleep 0.5

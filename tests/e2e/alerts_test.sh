@@ -1,0 +1,70 @@
+#!/usr/bin/env bash
+# The program's main job on a fake battery: the full and low alerts appear in the bottom-right
+# corner of the screen, and their sounds really play.
+source "$(dirname "$0")/lib.sh"
+start_screen
+fake() { "$(dirname "$0")/../../tools/fake-battery.sh" "$@" >/dev/null; }
+
+fake init
+fake set 50
+settings_file AlertFull=ON AlertLow=ON AlertLowPercent=20 >"$program_dir/settings.ini"
+start_app
+wait_for_main_window
+
+# The alert windows carry the main window's title, as utility windows.
+alert_windows() {
+  local id
+  for id in $(xdotool search --onlyvisible --name "$MAIN_TITLE" 2>/dev/null || true); do
+    if xprop -id "$id" _NET_WM_WINDOW_TYPE 2>/dev/null | grep -q '_NET_WM_WINDOW_TYPE_UTILITY'; then
+      echo "$id"
+    fi
+  done
+}
+alert_count_is() { [ "$(alert_windows | wc -l)" -eq "$1" ]; }
+
+# A settled alert window touches the screen's right and bottom edges (no panel here).
+in_corner() {
+  local id=$1 x y width height
+  eval "$(xdotool getwindowgeometry --shell "$id")"
+  x=$X y=$Y width=$WIDTH height=$HEIGHT
+  [ $((x + width)) -eq 1280 ] && [ $((y + height)) -eq 800 ]
+}
+
+sound_count_is() { [ "$(find "$AMPELORA_SOUND_OUTPUT" -name '*.wav' | wc -l)" -eq "$1" ]; }
+
+# Sound came out: the recording is not silent and about as long as the sound file.
+check_sound() {
+  local wav=$1 source=$2 rms length expected
+  wait_until 20 sh -c "sox '$wav' -n stat 2>&1 | grep -q 'RMS.*amplitude'" || fail "no readable sound in $wav"
+  rms=$(sox "$wav" -n stat 2>&1 | awk '/RMS.*amplitude/ {print $3}')
+  length=$(soxi -D "$wav")
+  gst-launch-1.0 -q filesrc location="$source" ! decodebin ! audioconvert ! wavenc \
+    ! filesink location="$work/expected.wav" >/dev/null 2>&1
+  expected=$(soxi -D "$work/expected.wav")
+  awk -v r="$rms" -v l="$length" -v e="$expected" 'BEGIN { exit !(r > 0.001 && l > e * 0.9 && l < e * 1.1) }' \
+    || fail "$wav: RMS $rms, $length s where $expected s were expected"
+}
+
+# Plugged in and charged to the full level: the full alert, at once.
+fake set 90
+wait_until 10 alert_count_is 1 || fail "no full alert"
+full=$(alert_windows)
+wait_until 5 in_corner "$full" || fail "the full alert did not settle in the bottom-right corner"
+wait_until 20 sound_count_is 1 || fail "no full alert sound"
+sleep 2
+check_sound "$(find "$AMPELORA_SOUND_OUTPUT" -name '*.wav')" "$program_dir/sound-full.mp3"
+
+# Unplugged and down to the low level: the low alert, lowest in the stack.
+fake unplug
+fake set 20
+wait_until 10 sh -c "[ \$(find '$AMPELORA_SOUND_OUTPUT' -name '*.wav' | wc -l) -eq 2 ]" || fail "no low alert sound"
+low=$(alert_windows | grep -v "^$full\$" | head -n 1)
+[ -n "$low" ] || fail "no low alert window"
+wait_until 5 in_corner "$low" || fail "the low alert did not settle in the bottom-right corner"
+sleep 2
+check_sound "$(ls -t "$AMPELORA_SOUND_OUTPUT"/*.wav | head -n 1)" "$program_dir/sound-low.mp3"
+
+# Each alert leaves by itself after five seconds.
+wait_until 15 alert_count_is 0 || fail "the alerts did not close themselves"
+close_main_window
+echo "alerts: passed"
