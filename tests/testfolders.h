@@ -5,26 +5,28 @@
 
 #include <utility>
 
-// Points XDG_CONFIG_HOME at a folder while the object lives.
-class ConfigHome
+// Points an environment variable (such as XDG_CONFIG_HOME) at a folder while the object lives.
+class ScopedFolderVariable
 {
 public:
-    explicit ConfigHome(const QString &path)
-        : m_wasSet(qEnvironmentVariableIsSet("XDG_CONFIG_HOME"))
-        , m_saved(qgetenv("XDG_CONFIG_HOME"))
+    ScopedFolderVariable(const char *name, const QString &path)
+        : m_name(name)
+        , m_wasSet(qEnvironmentVariableIsSet(name))
+        , m_saved(qgetenv(name))
     {
-        qputenv("XDG_CONFIG_HOME", QFile::encodeName(path));
+        qputenv(m_name, QFile::encodeName(path));
     }
-    ~ConfigHome()
+    ~ScopedFolderVariable()
     {
         if (m_wasSet)
-            qputenv("XDG_CONFIG_HOME", m_saved);
+            qputenv(m_name, m_saved);
         else
-            qunsetenv("XDG_CONFIG_HOME");
+            qunsetenv(m_name);
     }
-    Q_DISABLE_COPY_MOVE(ConfigHome)
+    Q_DISABLE_COPY_MOVE(ScopedFolderVariable)
 
 private:
+    const char *m_name;
     bool m_wasSet;
     QByteArray m_saved;
 };

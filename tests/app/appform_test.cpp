@@ -1,5 +1,7 @@
 #include "app/appform.h"
 #include "app/trackbar.h"
+#include "notify/mynotificationwindow.h"
+#include "notify/notificationstack.h"
 
 #include "tests/qtprint.h"
 #include "tests/testfolders.h"
@@ -8,9 +10,12 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QDir>
+#include <QFileDialog>
+#include <QWheelEvent>
 #include <QFile>
 #include <QFileInfo>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QSlider>
 #include <QTemporaryDir>
@@ -100,10 +105,29 @@ public:
     QString settingsPath() const { return m_program.filePath(u"settings.ini"_qs); }
     QString userSettingsFolder() const { return m_config.path() + u"/ZELVION/Ampelora/"_qs; }
 
+    // A laptop on mains at percent, in the machine's power-supply folder.
+    void plugInBatteryAt(int percent) const
+    {
+        const std::pair<QString, QString> files[] = {
+            {u"BAT0/type"_qs, u"Battery"_qs},
+            {u"BAT0/status"_qs, u"Charging"_qs},
+            {u"BAT0/capacity"_qs, QString::number(percent)},
+            {u"AC/type"_qs, u"Mains"_qs},
+            {u"AC/online"_qs, u"1"_qs},
+        };
+        for (const auto &[name, value] : files) {
+            ASSERT_TRUE(QDir(m_power.path()).mkpath(name.section(u'/', 0, 0)));
+            writeBytes(m_power.filePath(name), value.toUtf8() + '\n');
+        }
+    }
+
 private:
     QTemporaryDir m_program;
     QTemporaryDir m_config;
-    ConfigHome m_configHome{m_config.path()};
+    // No power supply at all unless a test plugs one in.
+    QTemporaryDir m_power;
+    ScopedFolderVariable m_configHome{"XDG_CONFIG_HOME", m_config.path()};
+    ScopedFolderVariable m_powerRoot{"AMPELORA_POWER_SUPPLY_ROOT", m_power.path()};
 };
 
 struct ControlState
@@ -298,6 +322,104 @@ TEST(AppFormSaveTest, FailedSaveIsShownAndTheNewValueStays)
         EXPECT_EQ(readBytes(installation.settingsPath()),
                   savedFile({c.savedLine, u"AlertLow=ON"_qs}));
     }
+}
+
+} // namespace
+
+namespace {
+
+TEST(AppFormBatteryTest, AFullAlertAlreadyDueFiresBeforeTheWindowFirstShows)
+{
+    const Installation installation;
+    ASSERT_NO_FATAL_FAILURE(installation.install());
+    ASSERT_NO_FATAL_FAILURE(installation.plugInBatteryAt(95));
+    writeBytes(installation.settingsPath(), handWrittenFile({u"AlertFull=ON"_qs}));
+
+    const ErrorBoxCloser errors;
+    const TAppForm form(installation.executable());
+    ASSERT_FALSE(form.isVisible());
+    EXPECT_EQ(form.controls().LabelPercent->text(), u"95%"_qs);
+    EXPECT_EQ(form.controls().LabelStatus->text(), u"Charging"_qs);
+    const auto &alerts = form.notificationStack()->List();
+    ASSERT_EQ(alerts.size(), 1);
+    const auto *alert = qobject_cast<TMyNotificationWindow *>(alerts.first());
+    ASSERT_NE(alert, nullptr);
+    EXPECT_EQ(alert->windowTitle(), u"ZELVION - Ampelora"_qs);
+    EXPECT_EQ(alert->Label1->text(), u"Full Battery"_qs);
+    EXPECT_EQ(alert->Label2->text(), u"Battery Percentage: 95%"_qs);
+    EXPECT_EQ(errors.texts(), QStringList());
+}
+
+TEST(AppFormBatteryTest, NoBatteryShowsMainsPowerAndTheFlash)
+{
+    const Installation installation;
+    ASSERT_NO_FATAL_FAILURE(installation.install());
+    const TAppForm form(installation.executable());
+    EXPECT_EQ(form.controls().LabelStatus->text(), u"AC Power"_qs);
+    EXPECT_EQ(form.controls().LabelPercent->text(), QString());
+    EXPECT_FALSE(form.controls().VirtualImage1->isHidden());
+}
+
+TEST(AppFormTrackBarTest, TheWheelMovesOneLineAndTheLevelsKeepApart)
+{
+    const Installation installation;
+    ASSERT_NO_FATAL_FAILURE(installation.install());
+    writeBytes(installation.settingsPath(),
+               handWrittenFile({u"AlertFullPercent=51"_qs, u"AlertLowPercent=49"_qs}));
+    const TAppForm form(installation.executable());
+    const AppFormUi &ui = form.controls();
+    const auto turn = [](TTrackBar *trackBar, int delta) {
+        QWheelEvent wheel(QPointF(5, 5), QPointF(5, 5), QPoint(), QPoint(0, delta), Qt::NoButton,
+                          Qt::NoModifier, Qt::NoScrollPhase, false);
+        QCoreApplication::sendEvent(trackBar, &wheel);
+        return trackBar->value();
+    };
+    // track bar, wheel delta, expected position after one notch
+    const std::tuple<TTrackBar *, int, int> rows[] = {
+        {ui.TrackBar2, 120, 49}, // away from the user at the ceiling: stays
+        {ui.TrackBar2, -360, 48}, // a fast notch still moves one line
+        {ui.TrackBar2, 0, 47},    // no turn counts as towards the user
+        {ui.TrackBar1, -120, 51}, // towards the user at the floor: stays
+        {ui.TrackBar1, 120, 52},
+    };
+    for (const auto &[trackBar, delta, expected] : rows)
+        EXPECT_EQ(turn(trackBar, delta), expected) << delta;
+    EXPECT_EQ(ui.LabelLow->text(), u"47%"_qs);
+    EXPECT_EQ(readBytes(installation.settingsPath()),
+              savedFile({u"AlertFullPercent=52"_qs, u"AlertLowPercent=47"_qs}));
+}
+
+TEST(AppFormSoundMenuTest, NoSoundAndAChosenFileAreStoredAtOnce)
+{
+    const Installation installation;
+    ASSERT_NO_FATAL_FAILURE(installation.install());
+    const TAppForm form(installation.executable());
+    const AppFormUi &ui = form.controls();
+
+    for (int choice = 0; choice < 2; ++choice) {
+        ui.NoSound1->trigger();
+        EXPECT_TRUE(ui.NoSound1->isChecked()) << "choosing it again keeps it";
+    }
+    EXPECT_EQ(form.lowSoundFile(), u"None"_qs);
+    EXPECT_EQ(readBytes(installation.settingsPath()), savedFile({u"SoundLowBattery=None"_qs}));
+
+    const QString chosen = installation.programFolder() + u"/my chime.wav"_qs;
+    writeBytes(chosen, "RIFF");
+    QString initialFile;
+    QTimer::singleShot(0, &form, [&] {
+        auto *dialog = qobject_cast<QFileDialog *>(QApplication::activeModalWidget());
+        ASSERT_NE(dialog, nullptr);
+        const auto *fileName = dialog->findChild<QLineEdit *>(u"fileNameEdit"_qs);
+        initialFile = fileName ? fileName->text() : QString();
+        dialog->selectFile(chosen);
+        QMetaObject::invokeMethod(dialog, "accept");
+    });
+    ui.SelectFile1->trigger();
+    EXPECT_EQ(initialFile, u"None"_qs) << "the dialog starts at the stored value";
+    EXPECT_FALSE(ui.NoSound1->isChecked());
+    EXPECT_EQ(form.lowSoundFile(), chosen);
+    EXPECT_EQ(readBytes(installation.settingsPath()),
+              savedFile({u"SoundLowBattery="_qs + chosen}));
 }
 
 } // namespace
