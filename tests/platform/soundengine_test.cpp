@@ -55,6 +55,16 @@ protected:
     }
 
     // The stream's output is sound, as long as a plain decode of the input.
+    // Plays input alone and checks that all of it came out.
+    void playToTheEnd(const QString &input)
+    {
+        const SoundHandle stream = engine->createStream(input);
+        ASSERT_NE(stream, 0U);
+        engine->play(stream);
+        ASSERT_TRUE(allFinished());
+        expectPlayedFully(stream, input);
+    }
+
     void expectPlayedFully(SoundHandle stream, const QString &input)
     {
         const std::optional<SoundMeasure> expected = measureDecoded(input, scratch.path());
@@ -79,13 +89,7 @@ TEST_P(SoundFormatTest, PlaysToTheEnd)
 {
     const QString name = QString::fromUtf8(GetParam());
     const QString shipped = QDir(QStringLiteral(AMPELORA_SOUNDS)).filePath(name);
-    const QString input = QFileInfo::exists(shipped) ? shipped : tone(name, 0.6);
-
-    const SoundHandle stream = engine->createStream(input);
-    ASSERT_NE(stream, 0U);
-    engine->play(stream);
-    ASSERT_TRUE(allFinished());
-    expectPlayedFully(stream, input);
+    playToTheEnd(QFileInfo::exists(shipped) ? shipped : tone(name, 0.6));
 }
 
 INSTANTIATE_TEST_SUITE_P(DefaultSoundsAndFormats, SoundFormatTest,
@@ -105,13 +109,7 @@ class OddNameTest : public SoundEngineTest, public testing::WithParamInterface<c
 
 TEST_P(OddNameTest, Plays)
 {
-    const QString input = tone(QString::fromUtf8(GetParam()), 0.3);
-
-    const SoundHandle stream = engine->createStream(input);
-    ASSERT_NE(stream, 0U);
-    engine->play(stream);
-    ASSERT_TRUE(allFinished());
-    expectPlayedFully(stream, input);
+    playToTheEnd(tone(QString::fromUtf8(GetParam()), 0.3));
 }
 
 INSTANTIATE_TEST_SUITE_P(Names, OddNameTest,
