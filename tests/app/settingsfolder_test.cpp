@@ -32,7 +32,7 @@ class ChooseSettingsFolderTest : public testing::TestWithParam<FolderCase>
 protected:
     QTemporaryDir program;
     QTemporaryDir config;
-    const ScopedFolderVariable configHome("XDG_CONFIG_HOME", config.path());
+    const ScopedFolderVariable configHome{"XDG_CONFIG_HOME", config.path()};
 };
 
 TEST_P(ChooseSettingsFolderTest, ProgramFolderWhenWritableElseUserFolder)
