@@ -13,33 +13,12 @@
 
 #include <QApplication>
 #include <QCheckBox>
-#include <QCloseEvent>
-#include <QFileDialog>
 #include <QFileInfo>
 #include <QLabel>
 #include <QLayout>
 #include <QMessageBox>
 #include <QScreen>
 #include <QSystemTrayIcon>
-
-#include <algorithm>
-
-namespace {
-
-constexpr int FullLevelFloor = 51;
-constexpr int LowLevelCeiling = 49;
-
-QString onOff(bool on)
-{
-    return on ? SettingsValue::On : SettingsValue::Off;
-}
-
-QString percentText(int percent)
-{
-    return QString::number(percent) + u'%';
-}
-
-} // namespace
 
 TAppForm::TAppForm(const QString &executablePath, QWidget *parent)
     : QMainWindow(parent)
@@ -164,54 +143,6 @@ void TAppForm::ReadAlertSettings()
     ui.TrackBar2->setValue(SettingsIni->readInteger(SettingsKey::AlertLowPercent, 10));
 }
 
-void TAppForm::showEvent(QShowEvent *event)
-{
-    QMainWindow::showEvent(event);
-    if (!ParamChecked)
-        TimerParam.start();
-}
-
-void TAppForm::TimerParamTimer()
-{
-    ParamChecked = true;
-    const QStringList arguments = QCoreApplication::arguments();
-    if (arguments.size() < 2 || arguments.at(1).toLower() != u"/auto"_qs
-        || !ui.StartMinimized1->isChecked())
-        return;
-    if (ui.MinimizetoSystemTray1->isChecked())
-        SistemTepsisineKucult();
-    else
-        showMinimized();
-}
-
-void TAppForm::changeEvent(QEvent *event)
-{
-    QMainWindow::changeEvent(event);
-    // Left until the state change is complete: hiding inside it confuses the window manager.
-    if (event->type() == QEvent::WindowStateChange && isMinimized() && isVisible())
-        QTimer::singleShot(0, this, &TAppForm::ApplicationEvents1Minimize);
-}
-
-void TAppForm::ApplicationEvents1Minimize()
-{
-    if (isMinimized() && isVisible() && ui.MinimizetoSystemTray1->isChecked())
-        SistemTepsisineKucult();
-}
-
-void TAppForm::SistemTepsisineKucult()
-{
-    // Hiding into a tray that does not exist (a desktop without one) would leave no way back.
-    if (!QSystemTrayIcon::isSystemTrayAvailable()) {
-        showMinimized();
-        return;
-    }
-    // Only hidden: flagging a hidden window as minimised too makes some window managers map it
-    // iconic again on restore, which sends it straight back to the tray.
-    hide();
-    TrayIcon1->setToolTip(AppName);
-    TrayIcon1->show();
-}
-
 void TAppForm::ModernNotificationGoster(const QString &baslik, const QString &metin1,
                                         const QString &metin2)
 {
@@ -221,42 +152,6 @@ void TAppForm::ModernNotificationGoster(const QString &baslik, const QString &me
     window->setColors(QColor(45, 45, 45), QColor(153, 153, 153));
     window->setLines(metin1, metin2);
     FStack->Add(window);
-}
-
-void TAppForm::TrayIcon1Click()
-{
-    showNormal();
-    raise();
-    activateWindow();
-    TrayIcon1->hide();
-}
-
-void TAppForm::Exit1Click()
-{
-    QApplication::quit();
-}
-
-void TAppForm::closeEvent(QCloseEvent *event)
-{
-    event->accept();
-    QApplication::quit();
-}
-
-void TAppForm::StoreSetting(const QString &key, const QString &value)
-{
-    SettingsIni->writeString(key, value);
-    SaveSettings();
-}
-
-void TAppForm::StoreSetting(const QString &key, int value)
-{
-    SettingsIni->writeInteger(key, value);
-    SaveSettings();
-}
-
-void TAppForm::SaveSettings()
-{
-    RunReportingErrors(this, [this] { SettingsIni->save(); });
 }
 
 void TAppForm::UpdateAlertRules()
@@ -284,91 +179,4 @@ void TAppForm::RaiseAlert(AlertKind kind, int percent)
     ModernNotificationGoster(AppName, low ? u"Low Battery"_qs : u"Full Battery"_qs,
                              u"Battery Percentage: "_qs + QString::number(percent) + u'%');
     Sound.PlayAlertSound(low ? LowSoundFile : FullSoundFile);
-}
-
-void TAppForm::SelectSoundFile(QString &soundFile, const QString &key, QAction *noSound)
-{
-    QFileDialog dialog(this, QString(), soundFile,
-                       u"Audio Files (*.wav *.mp3 *.mp2 *.mp1 *.aiff *.ogg *.m4a)"_qs);
-    dialog.setFileMode(QFileDialog::ExistingFile);
-    dialog.setDefaultSuffix(u"mp3"_qs);
-    dialog.selectFile(soundFile);
-    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
-        return;
-    soundFile = dialog.selectedFiles().constFirst();
-    StoreSetting(key, soundFile);
-    noSound->setChecked(false);
-}
-
-void TAppForm::SelectNoSound(QString &soundFile, const QString &key, QAction *noSound)
-{
-    soundFile = SettingsValue::NoSound;
-    StoreSetting(key, soundFile);
-    // Choosing it again keeps it chosen; only a chosen file clears it.
-    noSound->setChecked(true);
-}
-
-void TAppForm::SelectFile1Click()
-{
-    SelectSoundFile(LowSoundFile, SettingsKey::SoundLowBattery, ui.NoSound1);
-}
-
-void TAppForm::SelectFile2Click()
-{
-    SelectSoundFile(FullSoundFile, SettingsKey::SoundFullBattery, ui.NoSound2);
-}
-
-void TAppForm::NoSound1Click()
-{
-    SelectNoSound(LowSoundFile, SettingsKey::SoundLowBattery, ui.NoSound1);
-}
-
-void TAppForm::NoSound2Click()
-{
-    SelectNoSound(FullSoundFile, SettingsKey::SoundFullBattery, ui.NoSound2);
-}
-
-void TAppForm::CheckBoxFullClick(bool checked)
-{
-    UpdateAlertRules();
-    StoreSetting(SettingsKey::AlertFull, onOff(checked));
-}
-
-void TAppForm::CheckBoxLowClick(bool checked)
-{
-    UpdateAlertRules();
-    StoreSetting(SettingsKey::AlertLow, onOff(checked));
-}
-
-void TAppForm::TrackBar1Change(int position)
-{
-    // Raising the position runs this handler again, which shows and stores the new value.
-    if (position < FullLevelFloor) {
-        ui.TrackBar1->setValue(FullLevelFloor);
-        return;
-    }
-    ui.LabelFull->setText(percentText(position));
-    UpdateAlertRules();
-    StoreSetting(SettingsKey::AlertFullPercent, position);
-}
-
-void TAppForm::TrackBar2Change(int position)
-{
-    if (position > LowLevelCeiling) {
-        ui.TrackBar2->setValue(LowLevelCeiling);
-        return;
-    }
-    ui.LabelLow->setText(percentText(position));
-    UpdateAlertRules();
-    StoreSetting(SettingsKey::AlertLowPercent, position);
-}
-
-void TAppForm::StartMinimized1Click(bool checked)
-{
-    StoreSetting(SettingsKey::MinimizeStartup, onOff(checked));
-}
-
-void TAppForm::MinimizetoSystemTray1Click(bool checked)
-{
-    StoreSetting(SettingsKey::MinimizeToSystemTray, onOff(checked));
 }
