@@ -33,9 +33,7 @@ public:
                                   const QString &metin2);
 
     const AppFormUi &controls() const { return ui; }
-    QSystemTrayIcon *trayIcon() const { return TrayIcon1; }
     TNotificationStack *notificationStack() const { return FStack.get(); }
-    BatteryMonitor *batteryMonitor() const { return m_monitor; }
     const QString &lowSoundFile() const { return LowSoundFile; }
     const QString &fullSoundFile() const { return FullSoundFile; }
 

@@ -11,14 +11,9 @@ class BatteryGauge final : public QWidget
 public:
     explicit BatteryGauge(QWidget *parent = nullptr);
 
-    int progress() const { return m_progress; }
     // Kept within 0 to 100.
     void setProgress(int progress);
-
-    QColor backColor() const { return m_backColor; }
     void setBackColor(const QColor &color);
-
-    QColor foreColor() const { return m_foreColor; }
     void setForeColor(const QColor &color);
 
 protected:

@@ -51,10 +51,8 @@ public:
     // The repeat of the full alert, or the repeat timer stops itself.
     void TimerFullyChargedTimer();
 
-    bool isRepeating() const { return TimerFullyCharged.isActive(); }
     int batteryPercent() const { return BatteryPercent; }
     int lastPercent() const { return LastPercent; }
-    bool fullAlertActive() const { return FullAlertActive; }
 
 signals:
     void displayChanged(const BatteryDisplay &display);
