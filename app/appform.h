@@ -9,6 +9,7 @@
 #include <memory>
 
 class BatteryMonitor;
+class QLabel;
 class QSystemTrayIcon;
 class SettingsFile;
 class TNotificationStack;
@@ -78,6 +79,8 @@ private:
     void StoreSetting(const QString &key, const QString &value);
     void StoreSetting(const QString &key, int value);
     void SaveSettings();
+    // Keeps a level track bar at its allowed level, then shows and stores it.
+    void StoreLevel(TTrackBar *trackBar, int allowed, QLabel *label, const QString &key);
 
     AppFormUi ui;
     BatteryMonitor *m_monitor;

@@ -11,6 +11,8 @@
 #include <QFileDialog>
 #include <QLabel>
 
+#include <algorithm>
+
 namespace {
 
 constexpr int FullLevelFloor = 51;
@@ -101,25 +103,26 @@ void TAppForm::CheckBoxLowClick(bool checked)
 
 void TAppForm::TrackBar1Change(int position)
 {
-    // Raising the position runs this handler again, which shows and stores the new value.
-    if (position < FullLevelFloor) {
-        ui.TrackBar1->setValue(FullLevelFloor);
-        return;
-    }
-    ui.LabelFull->setText(percentText(position));
-    UpdateAlertRules();
-    StoreSetting(SettingsKey::AlertFullPercent, position);
+    StoreLevel(ui.TrackBar1, std::max(position, FullLevelFloor), ui.LabelFull,
+               SettingsKey::AlertFullPercent);
 }
 
 void TAppForm::TrackBar2Change(int position)
 {
-    if (position > LowLevelCeiling) {
-        ui.TrackBar2->setValue(LowLevelCeiling);
+    StoreLevel(ui.TrackBar2, std::min(position, LowLevelCeiling), ui.LabelLow,
+               SettingsKey::AlertLowPercent);
+}
+
+void TAppForm::StoreLevel(TTrackBar *trackBar, int allowed, QLabel *label, const QString &key)
+{
+    // Moving a track bar to its allowed level runs its handler again, which shows and stores it.
+    if (trackBar->value() != allowed) {
+        trackBar->setValue(allowed);
         return;
     }
-    ui.LabelLow->setText(percentText(position));
+    label->setText(percentText(allowed));
     UpdateAlertRules();
-    StoreSetting(SettingsKey::AlertLowPercent, position);
+    StoreSetting(key, allowed);
 }
 
 void TAppForm::StartMinimized1Click(bool checked)
