@@ -3,6 +3,8 @@
 #include <QString>
 #include <QtGlobal>
 
+#include <memory>
+
 namespace platform {
 
 // Lets other programs see by name that an instance of this program is running. Every instance
@@ -15,7 +17,10 @@ public:
 
 private:
     Q_DISABLE_COPY_MOVE(InstanceMarker)
-    int m_fd = -1;
+
+    // What the backend holds while the marker lives.
+    struct Hold;
+    std::unique_ptr<Hold> m_hold;
 };
 
 } // namespace platform

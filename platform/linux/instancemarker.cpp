@@ -21,26 +21,34 @@ QString markerPath(const QString &name)
     return QDir::tempPath() + u'/' + name + u'-' + QString::number(getuid()) + u".lock"_qs;
 }
 
-int openMarker(const QString &name)
-{
-    // O_NOFOLLOW: the fallback folder is shared with other users.
-    return ::open(QFile::encodeName(markerPath(name)).constData(),
-                  O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
-}
-
 } // namespace
 
-InstanceMarker::InstanceMarker(const QString &name)
-    : m_fd(openMarker(name))
+// The locked file stays open for as long as the marker lives.
+struct InstanceMarker::Hold
 {
-    if (m_fd >= 0)
-        ::flock(m_fd, LOCK_SH | LOCK_NB);
+    explicit Hold(const QString &name)
+        // O_NOFOLLOW: the fallback folder is shared with other users.
+        : fd(::open(QFile::encodeName(markerPath(name)).constData(),
+                    O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600))
+    {
+        if (fd >= 0)
+            ::flock(fd, LOCK_SH | LOCK_NB);
+    }
+    ~Hold()
+    {
+        if (fd >= 0)
+            ::close(fd);
+    }
+    Q_DISABLE_COPY_MOVE(Hold)
+
+    const int fd;
+};
+
+InstanceMarker::InstanceMarker(const QString &name)
+    : m_hold(std::make_unique<Hold>(name))
+{
 }
 
-InstanceMarker::~InstanceMarker()
-{
-    if (m_fd >= 0)
-        ::close(m_fd);
-}
+InstanceMarker::~InstanceMarker() = default;
 
 } // namespace platform
