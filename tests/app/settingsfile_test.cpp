@@ -11,11 +11,29 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <linux/audit.h>
+#include <linux/filter.h>
+#include <linux/seccomp.h>
+#include <sched.h>
+#include <sys/file.h>
+#include <sys/mount.h>
+#include <sys/prctl.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/syscall.h>
+#include <unistd.h>
 
+#include <cerrno>
 #include <climits>
 #include <csignal>
+#include <cstddef>
+#include <cstring>
+#include <exception>
+#include <functional>
 #include <optional>
+#include <string>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -62,6 +80,77 @@ private:
     rlimit m_saved{};
 };
 
+// Runs body on a thread of its own, after prepare changed what only that thread sees (a
+// system-call filter, a mount namespace); the change ends with the thread. Exceptions of body
+// reach the caller. Returns why prepare could not, or nothing.
+std::optional<std::string> runOnOwnThread(const std::function<std::optional<std::string>()> &prepare,
+                                          const std::function<void()> &body)
+{
+    std::optional<std::string> unavailable;
+    std::exception_ptr thrown;
+    std::thread thread([&] {
+        unavailable = prepare();
+        if (unavailable)
+            return;
+        try {
+            body();
+        } catch (...) {
+            thrown = std::current_exception();
+        }
+    });
+    thread.join();
+    if (thrown)
+        std::rethrow_exception(thrown);
+    return unavailable;
+}
+
+std::string systemFailure(const char *what)
+{
+    return std::string(what) + ": " + std::strerror(errno);
+}
+
+// Makes the calling thread's system calls of the given numbers fail with error.
+std::optional<std::string> failSystemCalls(const std::vector<long> &calls, int error)
+{
+#if defined(__x86_64__)
+    constexpr quint32 arch = AUDIT_ARCH_X86_64;
+#elif defined(__aarch64__)
+    constexpr quint32 arch = AUDIT_ARCH_AARCH64;
+#else
+    return "no system-call filter for this processor in the test";
+#endif
+    std::vector<sock_filter> filter = {
+        {BPF_LD | BPF_W | BPF_ABS, 0, 0, offsetof(seccomp_data, arch)},
+        {BPF_JMP | BPF_JEQ | BPF_K, 1, 0, arch},
+        {BPF_RET | BPF_K, 0, 0, SECCOMP_RET_ALLOW},
+        {BPF_LD | BPF_W | BPF_ABS, 0, 0, offsetof(seccomp_data, nr)},
+    };
+    for (const long call : calls) {
+        filter.push_back({BPF_JMP | BPF_JEQ | BPF_K, 0, 1, quint32(call)});
+        filter.push_back({BPF_RET | BPF_K, 0, 0, SECCOMP_RET_ERRNO | quint32(error)});
+    }
+    filter.push_back({BPF_RET | BPF_K, 0, 0, SECCOMP_RET_ALLOW});
+    const sock_fprog program{static_cast<unsigned short>(filter.size()), filter.data()};
+    if (prctl(PR_SET_NO_NEW_PRIVS, 1, 0, 0, 0) != 0)
+        return systemFailure("no_new_privs");
+    if (prctl(PR_SET_SECCOMP, SECCOMP_MODE_FILTER, &program) != 0)
+        return systemFailure("seccomp");
+    return std::nullopt;
+}
+
+// Gives the calling thread a mount namespace of its own with a tmpfs of the given size at folder.
+std::optional<std::string> mountTinyDisk(const QString &folder, int kibibytes)
+{
+    if (unshare(CLONE_NEWNS) != 0)
+        return systemFailure("unshare");
+    if (mount("none", "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0)
+        return systemFailure("private mounts");
+    const QByteArray options = "size=" + QByteArray::number(kibibytes) + 'k';
+    if (mount("tmpfs", QFile::encodeName(folder).constData(), "tmpfs", 0, options.constData()) != 0)
+        return systemFailure("mount tmpfs");
+    return std::nullopt;
+}
+
 class SettingsFileTest : public testing::Test
 {
 protected:
@@ -84,28 +173,42 @@ protected:
         return settings;
     }
 
-    // The settings must hold Alert=new. The file size limit, when given, applies to the save alone.
-    void expectFailedSaveChangesNothing(const SettingsFile &settings,
-                                        std::optional<rlim_t> fileSizeLimit = {}) const
+    // The settings must hold Alert=new; save runs the save under what makes it fail.
+    void expectFailedSaveChangesNothing(const SettingsFile &settings, const std::function<void()> &save,
+                                        std::optional<int> expectedCode = {}) const
     {
         const QByteArray bytesBefore = readBytes(path);
         const QStringList entriesBefore = folderEntries();
         const QString prefix = u"Could not save the settings to \""_qs + path + u"\": "_qs;
         try {
-            {
-                std::optional<FileSizeLimit> limit;
-                if (fileSizeLimit)
-                    limit.emplace(*fileSizeLimit);
-                settings.save();
-            }
+            save();
             ADD_FAILURE() << "save() did not throw";
         } catch (const SystemError &error) {
             EXPECT_TRUE(error.message().startsWith(prefix)) << error.message().toStdString();
             EXPECT_GT(error.message().size(), prefix.size()) << "no reason given";
+            if (expectedCode) {
+                EXPECT_EQ(error.code(), *expectedCode) << error.message().toStdString();
+            }
         }
         EXPECT_EQ(readBytes(path), bytesBefore);
         EXPECT_EQ(folderEntries(), entriesBefore) << "a temporary file was left behind";
         EXPECT_EQ(settings.readString(u"Alert"_qs, {}), u"new"_qs);
+    }
+
+    void expectFailedSaveChangesNothing(const SettingsFile &settings) const
+    {
+        expectFailedSaveChangesNothing(settings, [&settings] { settings.save(); });
+    }
+
+    // A file whose value of Alert is "old", opened, with Alert changed to "new" in memory.
+    SettingsFile changedSettings(const QString &filler = {}) const
+    {
+        writeBytes(path, Bom + "[Settings]\r\nAlert=old\r\n\r\n");
+        SettingsFile settings = openedSettings();
+        settings.writeString(u"Alert"_qs, u"new"_qs);
+        if (!filler.isEmpty())
+            settings.writeString(u"Filler"_qs, filler);
+        return settings;
     }
 
     QTemporaryDir dir;
@@ -128,18 +231,38 @@ TEST_F(SettingsFileTest, SavesExactBytes)
         {"rewritten key keeps its line", {}, {{u"A"_qs, u"1"_qs}, {u"B"_qs, u"x"_qs}, {u"A"_qs, u"2"_qs}},
          Bom + "[Settings]\r\nA=2\r\nB=x\r\n\r\n"},
         {"nothing written", {}, {}, Bom},
-        {"existing key updated in place under the written name, new key appended",
-         QByteArray("[Settings]\nalpha=1\nBeta=2\n"), {{u"Delta"_qs, u"4"_qs}, {u"ALPHA"_qs, u"9"_qs}},
+        {"existing key updated in place under the written name, new key after the last key",
+         QByteArray("[Settings]\nalpha=1\nBeta=2\n\n"), {{u"Delta"_qs, u"4"_qs}, {u"ALPHA"_qs, u"9"_qs}},
          Bom + "[Settings]\r\nALPHA=9\r\nBeta=2\r\nDelta=4\r\n\r\n"},
-        {"other sections kept in order, Settings created at the end",
-         QByteArray("[Window]\nLeft=10\n[Empty]\n[Extra]\nX=y\n"), {{u"A"_qs, u"1"_qs}},
-         Bom + "[Window]\r\nLeft=10\r\n\r\n[Empty]\r\n\r\n[Extra]\r\nX=y\r\n\r\n[Settings]\r\nA=1\r\n\r\n"},
+        {"other sections kept in order, Settings created at the end after an empty line",
+         QByteArray("[Window]\nLeft=10\n[Empty]\n[Extra]\nX=y"), {{u"A"_qs, u"1"_qs}},
+         Bom + "[Window]\r\nLeft=10\r\n[Empty]\r\n[Extra]\r\nX=y\r\n\r\n[Settings]\r\nA=1\r\n\r\n"},
         {"Settings updated where it stands", QByteArray("[Before]\nK=v\n[settings]\nA=1\n[After]\nZ=z\n"),
          {{u"B"_qs, u"3"_qs}, {u"a"_qs, u"2"_qs}},
-         Bom + "[Before]\r\nK=v\r\n\r\n[settings]\r\na=2\r\nB=3\r\n\r\n[After]\r\nZ=z\r\n\r\n"},
-        {"first of duplicate keys written, comments and garbage dropped",
-         Bom + "; note\r\n[Settings]\r\n# note\r\ngarbage\r\nA=1\r\nB=b\r\nA=2\r\n",
-         {{u"A"_qs, u"3"_qs}}, Bom + "[Settings]\r\nA=3\r\nB=b\r\n\r\n"},
+         Bom + "[Before]\r\nK=v\r\n[settings]\r\na=2\r\nB=3\r\n[After]\r\nZ=z\r\n"},
+        {"new key goes after the last key, before trailing comments",
+         QByteArray("[Settings]\r\n; about A\r\nA=1\r\n\r\n; end\r\n"), {{u"B"_qs, u"2"_qs}},
+         Bom + "[Settings]\r\n; about A\r\nA=1\r\nB=2\r\n\r\n; end\r\n"},
+        {"new key goes right after the header of a section without keys",
+         QByteArray("[Settings]\r\n\r\n; end\r\n"), {{u"B"_qs, u"2"_qs}},
+         Bom + "[Settings]\r\nB=2\r\n\r\n; end\r\n"},
+        {"new key goes to the last block of a repeated section",
+         QByteArray("[Settings]\nA=1\n[Other]\nX=1\n[SETTINGS]\nB=2\n[Last]\n"), {{u"C"_qs, u"3"_qs}},
+         Bom + "[Settings]\r\nA=1\r\n[Other]\r\nX=1\r\n[SETTINGS]\r\nB=2\r\nC=3\r\n[Last]\r\n"},
+        {"comments, garbage, repeated keys and lines before any section kept",
+         Bom + "; note\r\ngarbage\r\n[Settings]\r\n# note\r\ngarbage\r\n=orphan\r\nA=1\r\nB=b\r\nA=2\r\n",
+         {{u"A"_qs, u"3"_qs}},
+         Bom + "; note\r\ngarbage\r\n[Settings]\r\n# note\r\ngarbage\r\n=orphan\r\nA=3\r\nB=b\r\nA=2\r\n"},
+        {"unusual spacing kept on lines not written",
+         QByteArray("  [ Settings ]  \n  A  =  1  \n B = 2\n"), {{u"A"_qs, u"3"_qs}},
+         Bom + "  [ Settings ]  \r\nA=3\r\n B = 2\r\n"},
+        {"two byte-order marks: one written, every key kept", Bom + Bom + "[Settings]\r\nA=1\r\nB=2\r\n",
+         {{u"C"_qs, u"3"_qs}}, Bom + "[Settings]\r\nA=1\r\nB=2\r\nC=3\r\n"},
+        {"header behind a byte-order mark inside the text, as when files are joined",
+         Bom + "[Other]\r\nX=1\r\n" + Bom + "[Settings]\r\nA=1\r\n", {{u"A"_qs, u"2"_qs}},
+         Bom + "[Other]\r\nX=1\r\n" + Bom + "[Settings]\r\nA=2\r\n"},
+        {"header with a comment", QByteArray("[Settings] ; ours\nA=1\n"), {{u"A"_qs, u"2"_qs}},
+         Bom + "[Settings] ; ours\r\nA=2\r\n"},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
@@ -201,6 +324,14 @@ TEST_F(SettingsFileTest, ReadsKeysAndValues)
         {"repeated section keeps first duplicate", "[Settings]\nA=1\n[Other]\n[SETTINGS]\nA=2\n", u"A"_qs,
          u"1"_qs},
         {"BOM only", Bom, u"A"_qs, u"default"_qs},
+        {"two BOMs", Bom + Bom + "[Settings]\r\nA=1\r\n", u"A"_qs, u"1"_qs},
+        {"three BOMs and no line end", Bom + Bom + Bom + "[Settings]\r\nA=1", u"A"_qs, u"1"_qs},
+        {"header behind a BOM inside the text", "[Other]\nA=2\n" + Bom + "[Settings]\nA=1\n", u"A"_qs,
+         u"1"_qs},
+        {"key behind a BOM", "[Settings]\n" + Bom + "A=1\n", u"A"_qs, u"1"_qs},
+        {"header with a comment", "[Settings] ; ours\nA=1\n", u"A"_qs, u"1"_qs},
+        {"header with text after it is none", "[Other]\n[Settings] x\nA=1\n", u"A"_qs, u"default"_qs},
+        {"BOM inside a value kept", "[Settings]\nA=" + Bom + "1\n", u"A"_qs, u"\uFEFF1"_qs},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
@@ -267,14 +398,21 @@ TEST_F(SettingsFileTest, EmptyFileIsKept)
     }
 }
 
-TEST_F(SettingsFileTest, FileThatIsNoUtf8IsMovedAsideWhole)
+TEST_F(SettingsFileTest, FileThatCannotBeUsedIsMovedAsideWhole)
 {
+    QByteArray tooBig = "[Settings]\r\nAlertEmpty=20\r\n;";
+    tooBig += QByteArray(SettingsFile::MaximumFileSize + 1 - tooBig.size(), 'x');
     const std::vector<std::pair<const char *, QByteArray>> cases = {
         {"Latin-1 text", "[Settings]\r\nAlertFull=\xDC\r\nAlertEmpty=20\r\n"},
         {"after a BOM", Bom + "[Settings]\r\nSound=\xE9t\xE9\r\n"},
         {"sequence cut off at the end", "[Settings]\r\nA=\xC3"},
         {"overlong encoding", "[Settings]\r\nA=\xC0\xAF\r\n"},
         {"encoded surrogate", "[Settings]\r\nA=\xED\xA0\x80\r\n"},
+        // Their keys would go unread, and lost at the next save.
+        {"keys before any section", "AlertEmpty=20\r\n[Settings]\r\nAlertFull=ON\r\n"},
+        {"keys and no section", Bom + "AlertEmpty=20\r\nAlertFull=ON\r\n"},
+        {"header cut short", Bom + "[Settings\r\nAlertEmpty=20\r\n"},
+        {"one byte over the size limit", tooBig},
     };
     writeBytes(badPath, "older bad file");
     for (const auto &[name, bytes] : cases) {
@@ -284,6 +422,47 @@ TEST_F(SettingsFileTest, FileThatIsNoUtf8IsMovedAsideWhole)
         EXPECT_EQ(settings.readString(u"AlertEmpty"_qs, u"default"_qs), u"default"_qs);
         EXPECT_FALSE(QFileInfo::exists(path));
         EXPECT_EQ(readBytes(badPath), bytes);
+    }
+}
+
+TEST_F(SettingsFileTest, FileAtTheSizeLimitIsRead)
+{
+    QByteArray bytes = "[Settings]\r\nA=1\r\n;";
+    bytes += QByteArray(SettingsFile::MaximumFileSize - bytes.size(), 'x');
+    writeBytes(path, bytes);
+
+    EXPECT_EQ(openedSettings().readString(u"A"_qs, {}), u"1"_qs);
+    EXPECT_EQ(readBytes(path), bytes);
+}
+
+TEST_F(SettingsFileTest, FileThatIsNoRegularFileIsMovedAsideUnread)
+{
+    // Read whole, a device never ends and a pipe without a writer never answers.
+    const QString pipe = dir.filePath(u"pipe"_qs);
+    ASSERT_EQ(mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
+    const std::vector<std::pair<const char *, std::function<bool()>>> cases = {
+        {"link to an endless device", [this] { return QFile::link(u"/dev/zero"_qs, path); }},
+        {"link to a pipe", [this, &pipe] { return QFile::link(pipe, path); }},
+        {"pipe", [this] { return mkfifo(QFile::encodeName(path).constData(), 0600) == 0; }},
+    };
+    for (const auto &[name, make] : cases) {
+        SCOPED_TRACE(name);
+        QFile::remove(badPath);
+        ASSERT_TRUE(make());
+        struct stat made {};
+        ASSERT_EQ(lstat(QFile::encodeName(path).constData(), &made), 0);
+
+        SettingsFile settings = openedSettings();
+        EXPECT_EQ(settings.readString(u"A"_qs, u"default"_qs), u"default"_qs);
+        struct stat aside {};
+        ASSERT_EQ(lstat(QFile::encodeName(badPath).constData(), &aside), 0);
+        EXPECT_EQ(aside.st_ino, made.st_ino) << "not moved aside";
+
+        settings.writeString(u"A"_qs, u"1"_qs);
+        settings.save();
+        EXPECT_TRUE(QFileInfo(path).isFile() && !QFileInfo(path).isSymLink());
+        EXPECT_EQ(readBytes(path), Bom + "[Settings]\r\nA=1\r\n\r\n");
+        QFile::remove(path);
     }
 }
 
@@ -345,9 +524,7 @@ TEST_F(SettingsFileTest, SaveOverFolderFails)
 
 TEST_F(SettingsFileTest, SaveInReadOnlyFolderFails)
 {
-    writeBytes(path, Bom + "[Settings]\r\nAlert=old\r\n\r\n");
-    SettingsFile settings = openedSettings();
-    settings.writeString(u"Alert"_qs, u"new"_qs);
+    const SettingsFile settings = changedSettings();
 
     const ReadOnlyFolder readOnly(dir.path());
     if (!readOnly.stopsWriting())
@@ -355,14 +532,145 @@ TEST_F(SettingsFileTest, SaveInReadOnlyFolderFails)
     expectFailedSaveChangesNothing(settings);
 }
 
+TEST_F(SettingsFileTest, SaveOverFileSizeLimitFails)
+{
+    const SettingsFile settings = changedSettings(QString(64 * 1024, u'x'));
+
+    expectFailedSaveChangesNothing(settings, [&settings] {
+        const FileSizeLimit limit(4096);
+        settings.save();
+    });
+}
+
 TEST_F(SettingsFileTest, SaveOnFullDiskFails)
 {
-    writeBytes(path, Bom + "[Settings]\r\nAlert=old\r\n\r\n");
-    SettingsFile settings = openedSettings();
-    settings.writeString(u"Alert"_qs, u"new"_qs);
-    settings.writeString(u"Filler"_qs, QString(64 * 1024, u'x'));
+    // Everything runs on the thread that sees the tiny disk over the test's folder.
+    const std::optional<std::string> unavailable = runOnOwnThread(
+        [this] { return mountTinyDisk(dir.path(), 32); },
+        [this] {
+            const SettingsFile settings = changedSettings(QString(64 * 1024, u'x'));
+            expectFailedSaveChangesNothing(settings, [&settings] { settings.save(); }, ENOSPC);
+        });
+    if (unavailable)
+        GTEST_SKIP() << "no tiny disk: " << *unavailable;
+}
 
-    expectFailedSaveChangesNothing(settings, 4096);
+TEST_F(SettingsFileTest, SaveFailingAtAnyStepFails)
+{
+    struct Case
+    {
+        const char *name;
+        std::vector<long> calls;
+        int error;
+    };
+    const std::vector<Case> cases = {
+        {"write", {SYS_write, SYS_writev, SYS_pwrite64}, ENOSPC},
+        // Some file systems report a full disk or a lost write only when the data goes to disk.
+        {"sync", {SYS_fsync, SYS_fdatasync, SYS_sync_file_range}, EIO},
+        {"close", {SYS_close}, EIO},
+#ifdef SYS_rename
+        {"rename", {SYS_rename, SYS_renameat, SYS_renameat2}, EIO},
+#else
+        {"rename", {SYS_renameat, SYS_renameat2}, EIO},
+#endif
+    };
+    if (const auto unavailable = runOnOwnThread([] { return failSystemCalls({}, EIO); }, [] {}))
+        GTEST_SKIP() << *unavailable;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const SettingsFile settings = changedSettings();
+        expectFailedSaveChangesNothing(
+            settings,
+            [&] {
+                runOnOwnThread([&c] { return failSystemCalls(c.calls, c.error); },
+                               [&settings] { settings.save(); });
+            },
+            c.error);
+    }
+}
+
+TEST_F(SettingsFileTest, SaveKeepsLinkAndPermissions)
+{
+    const QString target = dir.filePath(u"elsewhere/target.ini"_qs);
+    ASSERT_TRUE(QDir().mkpath(QFileInfo(target).path()));
+    writeBytes(target, Bom + "[Settings]\r\nA=1\r\n");
+    ASSERT_EQ(chmod(QFile::encodeName(target).constData(), 0640), 0);
+    ASSERT_TRUE(QFile::link(target, path));
+
+    SettingsFile settings = openedSettings();
+    settings.writeString(u"A"_qs, u"2"_qs);
+    settings.save();
+
+    EXPECT_TRUE(QFileInfo(path).isSymLink());
+    EXPECT_EQ(readBytes(target), Bom + "[Settings]\r\nA=2\r\n");
+    struct stat status {};
+    ASSERT_EQ(stat(QFile::encodeName(target).constData(), &status), 0);
+    EXPECT_EQ(status.st_mode & 07777, 0640u);
+    EXPECT_EQ(QDir(QFileInfo(target).path()).entryList(QDir::Files | QDir::Hidden),
+              QStringList{u"target.ini"_qs});
+}
+
+TEST_F(SettingsFileTest, OpenRemovesTemporaryFilesOfKilledSavesOnly)
+{
+    const QStringList leftovers = {u"settings.ini.saving-AbC123"_qs, u"settings.ini.saving-000000"_qs};
+    const QStringList others = {
+        u"settings.ini.saving-AbC1234"_qs, // not our name
+        u"settings.ini.saving-AbC12"_qs,
+        u"settings.ini.saving-AbC-12"_qs,
+        u"settings.ini.backup"_qs,
+        u"other.ini.saving-AbC123"_qs,
+        u"settings.ini.saving-Saving"_qs, // locked: a save of another instance under way
+        u"settings.ini.saving-Linked"_qs, // a link, never ours
+    };
+    writeBytes(path, Bom + "[Settings]\r\nA=1\r\n");
+    for (const QString &name : leftovers + others) {
+        if (name.endsWith(u"Linked"_qs))
+            ASSERT_TRUE(QFile::link(path, dir.filePath(name)));
+        else
+            writeBytes(dir.filePath(name), "half a save");
+    }
+    const int saving = ::open(QFile::encodeName(dir.filePath(u"settings.ini.saving-Saving"_qs)).constData(),
+                              O_RDONLY | O_CLOEXEC);
+    ASSERT_GE(saving, 0);
+    ASSERT_EQ(flock(saving, LOCK_EX), 0);
+
+    EXPECT_EQ(openedSettings().readString(u"A"_qs, {}), u"1"_qs);
+    ::close(saving);
+
+    QStringList expected = others + QStringList{u"settings.ini"_qs};
+    expected.sort();
+    EXPECT_EQ(folderEntries(), expected);
+}
+
+TEST_F(SettingsFileTest, ValueWithLineBreakIsRefusedAndChangesNothing)
+{
+    const QByteArray before = Bom + "[Settings]\r\nSoundLowBattery=/old.mp3\r\n\r\n";
+    const QStringList values = {u"/music/a\nAlertFull=ON.mp3"_qs, u"/music/a\rAlertFull=ON.mp3"_qs,
+                                u"/music/a\r\nAlertFull=ON.mp3"_qs, u"\n[Settings]\nAlertFull=ON"_qs,
+                                u"/music/a.mp3\n"_qs};
+    for (const QString &value : values) {
+        SCOPED_TRACE(value.toStdString());
+        writeBytes(path, before);
+        SettingsFile settings = openedSettings();
+        for (const QString &key : {u"SoundLowBattery"_qs, u"SoundFullBattery"_qs}) {
+            try {
+                settings.writeString(key, value);
+                ADD_FAILURE() << "writeString() did not throw";
+            } catch (const AppError &error) {
+                EXPECT_EQ(error.message(),
+                          u'"' + value + u"\" holds a line break, which the settings file cannot store."_qs);
+            }
+        }
+        EXPECT_EQ(settings.readString(u"SoundLowBattery"_qs, {}), u"/old.mp3"_qs);
+        EXPECT_EQ(settings.readString(u"SoundFullBattery"_qs, u"absent"_qs), u"absent"_qs);
+        EXPECT_EQ(settings.readString(u"AlertFull"_qs, u"absent"_qs), u"absent"_qs);
+
+        settings.save();
+        EXPECT_EQ(readBytes(path), before);
+        const SettingsFile reopened = openedSettings();
+        EXPECT_EQ(reopened.readString(u"SoundLowBattery"_qs, {}), u"/old.mp3"_qs);
+        EXPECT_EQ(reopened.readString(u"AlertFull"_qs, u"absent"_qs), u"absent"_qs);
+    }
 }
 
 TEST_F(SettingsFileTest, LoadsLargeGarbageFile)
