@@ -56,18 +56,20 @@ Line classify(QStringView line)
     qsizetype start = 0;
     while (start < line.size() && (line[start].isSpace() || line[start] == ByteOrderMark))
         ++start;
+    if (start == line.size())
+        return {};
     const QStringView text = line.sliced(start).trimmed();
-    if (text.isEmpty() || isComment(text))
+    if (isComment(text))
         return {};
     if (text.startsWith(u'[')) {
-        const qsizetype close = text.indexOf(u']');
+        const qsizetype close = text.indexOf(QChar(u']'));
         if (close > 0) {
             const QStringView rest = text.sliced(close + 1).trimmed();
             if (rest.isEmpty() || isComment(rest))
                 return {Line::Kind::Header, text.sliced(1, close - 1).trimmed(), {}};
         }
     }
-    const qsizetype equals = text.indexOf(u'=');
+    const qsizetype equals = text.indexOf(QChar(u'='));
     if (equals < 0)
         return {};
     const QStringView name = text.first(equals).trimmed();
@@ -100,8 +102,11 @@ Scan scanText(QStringView text, QStringView key)
     enum class Section { None, Settings, Other } section = Section::None;
     Scan scan;
     for (qsizetype start = 0; start < text.size();) {
-        const qsizetype end = text.indexOf(u'\n', start) + 1;
-        const Line line = classify(text.sliced(start, end - 1 - start));
+        qsizetype lineEnd = start;
+        while (text[lineEnd] != u'\n')
+            ++lineEnd;
+        const qsizetype end = lineEnd + 1;
+        const Line line = classify(text.sliced(start, lineEnd - start));
         switch (line.kind) {
         case Line::Kind::Header:
             section = line.name.compare(SettingsSection, Qt::CaseInsensitive) == 0 ? Section::Settings
@@ -144,6 +149,20 @@ QString withLfLineEnds(QStringView text)
     if (!result.isEmpty() && !result.endsWith(u'\n'))
         result += u'\n';
     return result;
+}
+
+// UTF-8 with a byte-order mark and CR LF line ends.
+QByteArray fileBytes(QStringView text)
+{
+    const QByteArray utf8 = text.toUtf8();
+    QByteArray bytes = Utf8ByteOrderMark;
+    bytes.reserve(bytes.size() + utf8.size() + text.count(u'\n'));
+    for (const char c : utf8) {
+        if (c == '\n')
+            bytes += '\r';
+        bytes += c;
+    }
+    return bytes;
 }
 
 // The text of the file's bytes, or why there is none that can be used.
@@ -507,10 +526,8 @@ void SettingsFile::writeInteger(const QString &key, int value)
 
 void SettingsFile::save() const
 {
-    QString text = m_text;
-    text.replace(u'\n', u"\r\n"_qs);
     try {
-        replaceFile(saveTarget(m_path), QByteArray(Utf8ByteOrderMark + text.toUtf8()));
+        replaceFile(saveTarget(m_path), fileBytes(m_text));
     } catch (const SaveError &error) {
         throw SystemError::fromErrno(error.code, u"Could not save the settings to \"%1\""_qs.arg(m_path));
     }
