@@ -9,7 +9,7 @@ packages=(
   libgtest-dev libbenchmark-dev
   # sound: GStreamer decoders (libav for AAC and AIFF), ALSA output, libcanberra and its theme
   libgstreamer1.0-dev gstreamer1.0-plugins-base gstreamer1.0-plugins-good gstreamer1.0-libav
-  gstreamer1.0-alsa libcanberra-dev
+  gstreamer1.0-alsa libcanberra-dev libvorbis-dev
   # sound tests and tools/make-alert-sounds.sh: make and measure sound files
   gstreamer1.0-tools sox
   # looks: a free Tahoma

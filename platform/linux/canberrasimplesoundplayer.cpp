@@ -1,5 +1,7 @@
 #include "platform/simplesoundplayer.h"
 
+#include "canberrasoundfile.h"
+
 #include <QByteArray>
 #include <QFile>
 #include <QFileInfo>
@@ -38,8 +40,10 @@ public:
             return;
         if (plays(CA_PROP_EVENT_ID, text.toUtf8()))
             return;
-        // Only regular files: opening a pipe or a device could wait forever.
-        if (QFileInfo(text).isFile() && plays(CA_PROP_MEDIA_FILENAME, QFile::encodeName(text)))
+        // Only regular files: opening a pipe or a device could wait forever. Only files it
+        // reads: libcanberra keeps the descriptor of a file it fails to read open for good.
+        if (QFileInfo(text).isFile() && canberraReadsSoundFile(text)
+            && plays(CA_PROP_MEDIA_FILENAME, QFile::encodeName(text)))
             return;
         plays(CA_PROP_EVENT_ID, kDefaultEvent);
     }
