@@ -12,6 +12,10 @@ AlertSound::AlertSound(std::unique_ptr<platform::SoundEngine> engine,
     : m_engine(std::move(engine))
     , m_fallback(std::move(fallback))
 {
+    // The engine lives no longer than this object, and reports on its own (this) thread.
+    m_engine->setFailureHandler([this](platform::SoundHandle stream, const QString &path) {
+        onEngineFailed(stream, path);
+    });
 }
 
 bool AlertSound::InitSoundEngine()
@@ -29,6 +33,13 @@ void AlertSound::PlayAlertSound(const QString &path)
         m_engine->play(m_channel);
     else
         m_fallback->play(path);
+}
+
+void AlertSound::onEngineFailed(platform::SoundHandle stream, const QString &path)
+{
+    if (stream == m_channel)
+        m_channel = 0;
+    m_fallback->play(path);
 }
 
 void AlertSound::FreeSoundEngine()

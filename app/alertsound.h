@@ -9,7 +9,7 @@
 #include <memory>
 
 // Plays the alert sounds: through the sound engine when it can decode the file, else through the
-// desktop's simple player. Never blocks and never shows anything.
+// desktop's simple player. Never waits and never shows anything.
 class AlertSound final
 {
 public:
@@ -21,14 +21,18 @@ public:
     // False when the engine cannot start; every sound then goes to the simple player.
     bool InitSoundEngine();
     // Plays the file at path; nothing when no regular file is there ("None", "", gone, a folder).
+    // A file the engine finds later that it cannot play goes to the simple player then.
     void PlayAlertSound(const QString &path);
     // Stops and frees the newest stream, then frees the engine with whatever it still holds.
     void FreeSoundEngine();
-    // The engine's stream of the newest sound, 0 when the engine could not open it.
+    // The engine's stream of the newest sound; 0 when the engine could not open its file, or
+    // found that it cannot play it.
     quint32 Channel() const { return m_channel; }
 
 private:
     Q_DISABLE_COPY_MOVE(AlertSound)
+
+    void onEngineFailed(platform::SoundHandle stream, const QString &path);
 
     std::unique_ptr<platform::SoundEngine> m_engine;
     std::unique_ptr<platform::SimpleSoundPlayer> m_fallback;

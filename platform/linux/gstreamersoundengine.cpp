@@ -9,14 +9,11 @@
 
 #include <functional>
 #include <map>
+#include <optional>
 
 namespace platform {
 
 namespace {
-
-// Long enough for any sound file on a local disk to start decoding, short enough that the
-// window never seems to freeze.
-constexpr GstClockTime kPrerollWait = 300 * GST_MSECOND;
 
 // playbin's "flags": audio only, so a file with pictures opens no video window. The value is
 // GST_PLAY_FLAG_AUDIO, whose enum is not in GStreamer's public headers.
@@ -34,30 +31,48 @@ struct PipelineDeleter
 };
 using Pipeline = std::unique_ptr<GstElement, PipelineDeleter>;
 
-// What a pipeline's bus calls, from GStreamer's threads, when its stream ends.
-struct EndWatch
+// What a pipeline's bus tells about its stream.
+enum class StreamEvent { Prerolled, Ended, Failed };
+
+// Carries a pipeline's stream events from GStreamer's threads to the engine's thread.
+struct EventWatch
 {
     QObject *context;
-    std::function<void()> onEnd;
+    std::function<void(StreamEvent)> onEvent;
 };
+
+std::optional<StreamEvent> streamEvent(GstMessage *message)
+{
+    switch (GST_MESSAGE_TYPE(message)) {
+    case GST_MESSAGE_ASYNC_DONE:
+        return StreamEvent::Prerolled;
+    case GST_MESSAGE_EOS:
+        return StreamEvent::Ended;
+    case GST_MESSAGE_ERROR:
+        return StreamEvent::Failed;
+    default:
+        return std::nullopt;
+    }
+}
 
 GstBusSyncReply onBusMessage(GstBus *, GstMessage *message, gpointer data)
 {
-    const GstMessageType type = GST_MESSAGE_TYPE(message);
-    if (type == GST_MESSAGE_EOS || type == GST_MESSAGE_ERROR) {
-        const auto *watch = static_cast<const EndWatch *>(data);
-        QMetaObject::invokeMethod(watch->context, watch->onEnd, Qt::QueuedConnection);
+    if (const std::optional<StreamEvent> event = streamEvent(message)) {
+        const auto *watch = static_cast<const EventWatch *>(data);
+        QMetaObject::invokeMethod(
+            watch->context, [onEvent = watch->onEvent, event = *event] { onEvent(event); },
+            Qt::QueuedConnection);
     }
     // Nobody reads the bus: keeping messages would only pile them up.
     gst_message_unref(message);
     return GST_BUS_DROP;
 }
 
-void watchEnd(GstElement *pipeline, EndWatch *watch)
+void watchEvents(GstElement *pipeline, EventWatch *watch)
 {
     GstBus *bus = gst_element_get_bus(pipeline);
     gst_bus_set_sync_handler(bus, onBusMessage, watch,
-                             [](gpointer data) { delete static_cast<EndWatch *>(data); });
+                             [](gpointer data) { delete static_cast<EventWatch *>(data); });
     gst_object_unref(bus);
 }
 
@@ -82,25 +97,28 @@ GstElement *fileOutput(const QString &location)
     return sink;
 }
 
-// Decodes up to the first sound, so that a file that is not sound fails now; a picture decodes
-// too, but holds no sound. A file still decoding after the wait is kept: if it fails later, its
-// stream ends by itself.
-bool prerolls(GstElement *pipeline)
+bool holdsSound(GstElement *pipeline)
 {
-    if (gst_element_set_state(pipeline, GST_STATE_PAUSED) == GST_STATE_CHANGE_FAILURE)
-        return false;
-    const GstStateChangeReturn result =
-        gst_element_get_state(pipeline, nullptr, nullptr, kPrerollWait);
-    if (result == GST_STATE_CHANGE_FAILURE)
-        return false;
-    if (result == GST_STATE_CHANGE_ASYNC)
-        return true;
     gint audioStreams = 0;
     g_object_get(pipeline, "n-audio", &audioStreams, nullptr);
     return audioStreams > 0;
 }
 
-// One playbin per stream, so that streams overlap.
+// GStreamer ranks mpg123 and libav alike for MPEG audio, and the tie goes to libav by name.
+// Loading libav maps libavcodec, libavfilter and their codec libraries for the rest of the run,
+// tens of MiB, to play a short mp3; mpg123 plays MPEG audio layers 1 to 3 and is small. libav
+// stays the decoder of what only it plays (AAC, AIFF here).
+void preferSmallMpegAudioDecoder()
+{
+    GstPluginFeature *mpg123 = gst_registry_lookup_feature(gst_registry_get(), "mpg123audiodec");
+    if (!mpg123)
+        return;
+    gst_plugin_feature_set_rank(mpg123, GST_RANK_SECONDARY);
+    gst_object_unref(mpg123);
+}
+
+// One playbin per stream, so that streams overlap. All the waiting for the file happens on the
+// pipeline's threads, which report back through their bus.
 class GstreamerSoundEngine final : public SoundEngine
 {
 public:
@@ -112,10 +130,16 @@ public:
         if (!playbin)
             return false;
         gst_object_unref(playbin);
+        preferSmallMpegAudioDecoder();
+        // A stream's threads come from GLib's shared pool, which would otherwise keep idle
+        // threads for a while after the stream ended; a sound is rare, threads are cheap.
+        g_thread_pool_set_max_unused_threads(0);
         m_outputFolder = qEnvironmentVariable(kOutputVariable);
         m_started = true;
         return true;
     }
+
+    void setFailureHandler(FailureHandler handler) override { m_onFailure = std::move(handler); }
 
     SoundHandle createStream(const QString &path) override
     {
@@ -136,10 +160,14 @@ public:
                 return 0;
             g_object_set(pipeline.get(), "audio-sink", output, nullptr);
         }
-        watchEnd(pipeline.get(), new EndWatch{&m_context, [this, handle] { freeStream(handle); }});
-        if (!prerolls(pipeline.get()))
+        watchEvents(pipeline.get(), new EventWatch{&m_context, [this, handle](StreamEvent event) {
+                                                       onStreamEvent(handle, event);
+                                                   }});
+        // Opens the file here, which fails at once when it cannot be read; typefinding and
+        // decoding go on in the pipeline's threads.
+        if (gst_element_set_state(pipeline.get(), GST_STATE_PAUSED) == GST_STATE_CHANGE_FAILURE)
             return 0;
-        m_streams.emplace(handle, std::move(pipeline));
+        m_streams.emplace(handle, Stream{std::move(pipeline), path});
         return handle;
     }
 
@@ -158,6 +186,33 @@ public:
     int streamCount() const override { return static_cast<int>(m_streams.size()); }
 
 private:
+    struct Stream
+    {
+        Pipeline pipeline;
+        QString path;
+        // Decoded up to its first sound: from then on an end is no failure of the file.
+        bool holdsSound = false;
+    };
+
+    void onStreamEvent(SoundHandle handle, StreamEvent event)
+    {
+        const auto found = m_streams.find(handle);
+        if (found == m_streams.end())
+            return;
+        Stream &stream = found->second;
+        if (event == StreamEvent::Prerolled) {
+            // A picture prerolls too, but holds no sound.
+            stream.holdsSound = stream.holdsSound || holdsSound(stream.pipeline.get());
+            if (stream.holdsSound)
+                return;
+        }
+        const bool failed = !stream.holdsSound;
+        const QString path = stream.path;
+        m_streams.erase(found);
+        if (failed && m_onFailure)
+            m_onFailure(handle, path);
+    }
+
     SoundHandle nextHandle()
     {
         do
@@ -170,13 +225,14 @@ private:
     {
         const auto found = m_streams.find(stream);
         if (found != m_streams.end())
-            gst_element_set_state(found->second.get(), state);
+            gst_element_set_state(found->second.pipeline.get(), state);
     }
 
-    // Ends of streams arrive here, on the engine's thread; declared first so that it outlives
+    // Stream events arrive here, on the engine's thread; declared first so that it outlives
     // the streams, whose threads report to it until they stop.
     QObject m_context;
-    std::map<SoundHandle, Pipeline> m_streams;
+    std::map<SoundHandle, Stream> m_streams;
+    FailureHandler m_onFailure;
     SoundHandle m_lastHandle = 0;
     QString m_outputFolder;
     bool m_started = false;

@@ -2,11 +2,14 @@
 
 #include "tests/qtprint.h"
 
+#include <QByteArray>
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QStringList>
 #include <QTemporaryDir>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -14,6 +17,7 @@
 #include <optional>
 #include <ostream>
 #include <string>
+#include <utility>
 
 namespace {
 
@@ -37,6 +41,7 @@ public:
     }
 
     bool init() override { return m_starts; }
+    void setFailureHandler(FailureHandler handler) override { m_onFailure = std::move(handler); }
     SoundHandle createStream(const QString &path) override
     {
         m_calls.engine << u"create "_qs + QFileInfo(path).fileName();
@@ -48,8 +53,12 @@ public:
     void shutdown() override { m_calls.engine << u"shutdown"_qs; }
     int streamCount() const override { return 0; }
 
+    // What the engine does once its threads find that a stream's file cannot be played.
+    void fail(SoundHandle stream, const QString &path) { m_onFailure(stream, path); }
+
 private:
     Calls &m_calls;
+    FailureHandler m_onFailure;
     bool m_starts;
     bool m_decodes;
     SoundHandle m_lastHandle = 0;
@@ -83,8 +92,9 @@ protected:
 
     AlertSound &alertSound(bool starts, bool decodes)
     {
-        sound.emplace(std::make_unique<FakeEngine>(calls, starts, decodes),
-                      std::make_unique<FakePlayer>(calls));
+        auto fakeEngine = std::make_unique<FakeEngine>(calls, starts, decodes);
+        engine = fakeEngine.get();
+        sound.emplace(std::move(fakeEngine), std::make_unique<FakePlayer>(calls));
         EXPECT_EQ(sound->InitSoundEngine(), starts);
         return *sound;
     }
@@ -94,6 +104,7 @@ protected:
     QTemporaryDir files;
     Calls calls;
     std::optional<AlertSound> sound;
+    FakeEngine *engine = nullptr; // owned by sound
 };
 
 struct PlayCase
@@ -176,6 +187,55 @@ TEST_F(AlertSoundTest, FreeWithoutChannelFreesOnlyTheEngineAndLaterSoundsFallBac
 
     EXPECT_EQ(calls.engine, QStringList{u"shutdown"_qs});
     EXPECT_EQ(calls.fallback, (QStringList{u"chime.mp3"_qs, u"chime.mp3"_qs}));
+}
+
+TEST_F(AlertSoundTest, StreamTheEngineCannotPlayGoesToTheFallbackAndLeavesNoChannel)
+{
+    AlertSound &alert = alertSound(true, true);
+    alert.PlayAlertSound(path(u"chime.mp3"_qs));
+    ASSERT_EQ(alert.Channel(), 1U);
+
+    engine->fail(1, path(u"chime.mp3"_qs));
+
+    EXPECT_EQ(calls.fallback, QStringList{u"chime.mp3"_qs});
+    EXPECT_EQ(alert.Channel(), 0U);
+}
+
+TEST_F(AlertSoundTest, FailureOfAnOlderStreamKeepsTheNewestChannel)
+{
+    AlertSound &alert = alertSound(true, true);
+    alert.PlayAlertSound(path(u"chime.mp3"_qs));
+    alert.PlayAlertSound(path(u"chime.mp3"_qs));
+
+    engine->fail(1, path(u"chime.mp3"_qs));
+
+    EXPECT_EQ(calls.fallback, QStringList{u"chime.mp3"_qs});
+    EXPECT_EQ(alert.Channel(), 2U);
+}
+
+// With the platform's engine: a file it cannot decode is found out after PlayAlertSound has
+// returned, and only then reaches the fallback, once.
+TEST_F(AlertSoundTest, PlatformEngineHandsAnUndecodableFileToTheFallbackOnce)
+{
+    QTemporaryDir output;
+    ASSERT_TRUE(output.isValid());
+    qputenv("AMPELORA_SOUND_OUTPUT", QFile::encodeName(output.path()));
+    QFile words(path(u"words.mp3"_qs));
+    ASSERT_TRUE(words.open(QIODevice::WriteOnly));
+    words.write(QByteArray("Not a sound, only words.\n").repeated(200));
+    words.close();
+    AlertSound alert(platform::createSoundEngine(), std::make_unique<FakePlayer>(calls));
+    ASSERT_TRUE(alert.InitSoundEngine());
+
+    alert.PlayAlertSound(words.fileName());
+    EXPECT_NE(alert.Channel(), 0U);
+    EXPECT_TRUE(calls.fallback.isEmpty());
+    ASSERT_TRUE(QTest::qWaitFor([this] { return !calls.fallback.isEmpty(); }, 30000));
+    QCoreApplication::sendPostedEvents();
+
+    EXPECT_EQ(calls.fallback, QStringList{u"words.mp3"_qs});
+    EXPECT_EQ(alert.Channel(), 0U);
+    alert.FreeSoundEngine();
 }
 
 } // namespace

@@ -4,8 +4,10 @@
 
 #include <QDir>
 #include <QFile>
+#include <QCoreApplication>
 #include <QFileInfo>
 #include <QImage>
+#include <QList>
 #include <QSet>
 #include <QTemporaryDir>
 #include <QTest>
@@ -17,7 +19,9 @@
 #include <algorithm>
 #include <cctype>
 #include <memory>
+#include <ostream>
 #include <string>
+#include <utility>
 
 namespace {
 
@@ -35,6 +39,9 @@ protected:
         ASSERT_TRUE(inputs.isValid() && outputs.isValid() && scratch.isValid());
         qputenv("AMPELORA_SOUND_OUTPUT", QFile::encodeName(outputs.path()));
         ASSERT_TRUE(engine->init());
+        engine->setFailureHandler([this](SoundHandle stream, const QString &path) {
+            failures.append({stream, path});
+        });
     }
 
     QString tone(const QString &name, double seconds)
@@ -63,6 +70,7 @@ protected:
         engine->play(stream);
         ASSERT_TRUE(allFinished());
         expectPlayedFully(stream, input);
+        EXPECT_TRUE(failures.isEmpty());
     }
 
     void expectPlayedFully(SoundHandle stream, const QString &input)
@@ -75,10 +83,14 @@ protected:
             << input.toStdString();
     }
 
+    // Delivers what the engine's threads have reported so far.
+    static void deliverReports() { QCoreApplication::sendPostedEvents(); }
+
     QTemporaryDir inputs;
     QTemporaryDir outputs;
     QTemporaryDir scratch;
     std::unique_ptr<platform::SoundEngine> engine = platform::createSoundEngine();
+    QList<std::pair<SoundHandle, QString>> failures;
 };
 
 class SoundFormatTest : public SoundEngineTest, public testing::WithParamInterface<const char *>
@@ -117,17 +129,29 @@ INSTANTIATE_TEST_SUITE_P(Names, OddNameTest,
                                          "it's \"quoted\".wav", "hash#percent%20?.wav"));
 
 enum class Refused { Missing, Folder, Fifo, Unreadable, Empty, TextNamedMp3, PictureNamedMp3 };
-const char *const kRefusedNames[] = {"Missing", "Folder",       "Fifo",           "Unreadable",
-                                     "Empty",   "TextNamedMp3", "PictureNamedMp3"};
 
-class RefusedFileTest : public SoundEngineTest, public testing::WithParamInterface<Refused>
+struct RefusedCase
+{
+    const char *name;
+    Refused kind;
+    // Refused by createStream itself; else refused once decoding has begun, on the engine's
+    // threads, and reported to the failure handler.
+    bool atOnce;
+};
+
+void PrintTo(const RefusedCase &c, std::ostream *out)
+{
+    *out << c.name;
+}
+
+class RefusedFileTest : public SoundEngineTest, public testing::WithParamInterface<RefusedCase>
 {
 protected:
     // The path of the kind of file the case names.
     QString make()
     {
         const QString path = inputs.filePath(u"sound.mp3"_qs);
-        switch (GetParam()) {
+        switch (GetParam().kind) {
         case Refused::Missing:
             break;
         case Refused::Folder:
@@ -161,24 +185,42 @@ protected:
     }
 };
 
-// A hang here, on the pipe above all, is the failure: the test then never ends.
-TEST_P(RefusedFileTest, CreatesNoStream)
+// A hang here, on the pipe above all, is the failure: the test then never ends. A picture both
+// prerolls and fails, and is still reported once.
+TEST_P(RefusedFileTest, IsRefusedAtOnceOrReportedOnce)
 {
+    const RefusedCase &c = GetParam();
     const QString path = make();
-    if (GetParam() == Refused::Unreadable && QFile(path).open(QIODevice::ReadOnly))
+    if (c.kind == Refused::Unreadable && QFile(path).open(QIODevice::ReadOnly))
         GTEST_SKIP() << "running with privileges that read unreadable files";
 
-    EXPECT_EQ(engine->createStream(path), 0U);
+    const SoundHandle stream = engine->createStream(path);
+    if (c.atOnce) {
+        EXPECT_EQ(stream, 0U);
+    } else {
+        ASSERT_NE(stream, 0U);
+        engine->play(stream);
+        ASSERT_TRUE(QTest::qWaitFor([this] { return !failures.isEmpty(); }, kFinishTimeoutMs));
+    }
+    deliverReports();
+
     EXPECT_EQ(engine->streamCount(), 0);
+    const QList<std::pair<SoundHandle, QString>> expected =
+        c.atOnce ? QList<std::pair<SoundHandle, QString>>{}
+                 : QList<std::pair<SoundHandle, QString>>{{stream, path}};
+    EXPECT_EQ(failures, expected);
 }
 
-INSTANTIATE_TEST_SUITE_P(Files, RefusedFileTest,
-                         testing::Values(Refused::Missing, Refused::Folder, Refused::Fifo,
-                                         Refused::Unreadable, Refused::Empty,
-                                         Refused::TextNamedMp3, Refused::PictureNamedMp3),
-                         [](const testing::TestParamInfo<Refused> &info) {
-                             return std::string(kRefusedNames[static_cast<int>(info.param)]);
-                         });
+INSTANTIATE_TEST_SUITE_P(
+    Files, RefusedFileTest,
+    testing::Values(RefusedCase{"Missing", Refused::Missing, true},
+                    RefusedCase{"Folder", Refused::Folder, true},
+                    RefusedCase{"Fifo", Refused::Fifo, true},
+                    RefusedCase{"Unreadable", Refused::Unreadable, true},
+                    RefusedCase{"Empty", Refused::Empty, false},
+                    RefusedCase{"TextNamedMp3", Refused::TextNamedMp3, false},
+                    RefusedCase{"PictureNamedMp3", Refused::PictureNamedMp3, false}),
+    [](const testing::TestParamInfo<RefusedCase> &info) { return std::string(info.param.name); });
 
 TEST_F(SoundEngineTest, SecondStreamDoesNotCutOffTheFirst)
 {
@@ -215,6 +257,7 @@ TEST_F(SoundEngineTest, FinishedStreamsAreReleased)
 
     EXPECT_EQ(handles.size(), kPlays);
     EXPECT_TRUE(allFinished()) << engine->streamCount() << " streams left";
+    EXPECT_TRUE(failures.isEmpty());
 }
 
 TEST_F(SoundEngineTest, ShutdownFreesEveryStreamUntilInitAgain)
@@ -224,8 +267,17 @@ TEST_F(SoundEngineTest, ShutdownFreesEveryStreamUntilInitAgain)
     engine->createStream(input);
     ASSERT_EQ(engine->streamCount(), 2);
 
+    QFile text(inputs.filePath(u"words.mp3"_qs));
+    ASSERT_TRUE(text.open(QIODevice::WriteOnly));
+    text.write("Not a sound.\n");
+    text.close();
+    engine->play(engine->createStream(text.fileName()));
+    ASSERT_EQ(engine->streamCount(), 3);
+
     engine->shutdown();
+    deliverReports();
     EXPECT_EQ(engine->streamCount(), 0);
+    EXPECT_TRUE(failures.isEmpty()) << "a freed stream was reported";
     EXPECT_EQ(engine->createStream(input), 0U);
 
     ASSERT_TRUE(engine->init());
