@@ -1,5 +1,6 @@
 #include "notify/windowanimator.h"
 
+#include "notify/windowdelay.h"
 #include "notify/windowtween.h"
 
 #include <QWidget>
@@ -30,21 +31,30 @@ int interpolate(int from, int to, qreal progress)
     return qRound(from + (to - from) * progress);
 }
 
-void start(WindowAnimator *animator, WindowTween::Kind kind, int id, int durationMs,
-           const QEasingCurve &curve, std::function<void(qreal)> step, std::function<void()> done)
+// A zero duration would end inside start(), running done before the caller has returned; one
+// millisecond ends it on the next tick like any other.
+int runLength(int durationMs)
 {
-    (new WindowTween(animator, kind, id, durationMs, curve, std::move(step), std::move(done)))
-        ->start(QAbstractAnimation::DeleteWhenStopped);
+    return std::max(durationMs, 1);
 }
 
-void cancel(WindowAnimator *animator, WindowTween::Kind kind, int id)
+void start(QAbstractAnimation *run, std::function<void()> done)
 {
-    // A stopped tween is only scheduled for deletion, so the list stays valid while stopping.
-    const QList<WindowTween *> tweens =
-        animator->findChildren<WindowTween *>(QString(), Qt::FindDirectChildrenOnly);
-    for (WindowTween *tween : tweens) {
-        if (tween->isCancelledBy(kind, id))
-            tween->stop();
+    // Qt emits finished() only for a run that reached its end, never for one stopped early.
+    if (done)
+        QObject::connect(run, &QAbstractAnimation::finished, run, std::move(done));
+    run->start(QAbstractAnimation::DeleteWhenStopped);
+}
+
+// Stops the animator's runs of type Run tagged id, or all of them when id is 0.
+template <typename Run>
+void cancel(WindowAnimator *animator, int id)
+{
+    // A stopped run is only scheduled for deletion, so the list stays valid while stopping.
+    const QList<Run *> runs = animator->findChildren<Run *>(QString(), Qt::FindDirectChildrenOnly);
+    for (Run *run : runs) {
+        if (id == 0 || run->id() == id)
+            run->stop();
     }
 }
 
@@ -61,11 +71,11 @@ WindowAnimator::WindowAnimator(QWidget *window)
 void WindowAnimator::animatePosition(int left, int top, int durationMs, EaseCurve curve, int id)
 {
     const QPoint from = m_window->pos();
-    start(this, WindowTween::Kind::Animation, id, durationMs, easing(curve),
-          [this, from, left, top](qreal progress) {
-              m_window->move(interpolate(from.x(), left, progress),
-                             interpolate(from.y(), top, progress));
-          },
+    start(new WindowTween(this, id, runLength(durationMs), easing(curve),
+                          [this, from, left, top](qreal progress) {
+                              m_window->move(interpolate(from.x(), left, progress),
+                                             interpolate(from.y(), top, progress));
+                          }),
           {});
 }
 
@@ -73,25 +83,27 @@ void WindowAnimator::animateOpacity(int target, int durationMs, EaseCurve curve,
                                     std::function<void()> done)
 {
     const int from = opacity();
-    start(this, WindowTween::Kind::Animation, id, durationMs, easing(curve),
-          [this, from, target](qreal progress) { setOpacity(interpolate(from, target, progress)); },
+    start(new WindowTween(this, id, runLength(durationMs), easing(curve),
+                          [this, from, target](qreal progress) {
+                              setOpacity(interpolate(from, target, progress));
+                          }),
           std::move(done));
 }
 
 void WindowAnimator::cancelAnimations(int id)
 {
-    cancel(this, WindowTween::Kind::Animation, id);
+    cancel<WindowTween>(this, id);
 }
 
 void WindowAnimator::startDelay(int ms, int id, std::function<void()> callback)
 {
     // On the animation timer rather than a timer of its own, so delays share its clock.
-    start(this, WindowTween::Kind::Delay, id, ms, QEasingCurve(), {}, std::move(callback));
+    start(new WindowDelay(this, id, runLength(ms)), std::move(callback));
 }
 
 void WindowAnimator::cancelDelays(int id)
 {
-    cancel(this, WindowTween::Kind::Delay, id);
+    cancel<WindowDelay>(this, id);
 }
 
 int WindowAnimator::opacity() const

@@ -15,8 +15,9 @@ enum class EaseCurve {
 
 // The animations and delays of one top-level window, each tagged with an identifier so that they
 // can be cancelled by kind. Everything runs on the GUI thread through Qt's animation framework,
-// which ticks with the screen's refresh rate and only while something animates. The animator is
-// a child of its window: destroying the window drops every animation and delay with it.
+// which ticks with the screen's refresh rate only while something moves or fades; while nothing
+// but delays is pending, it sleeps until the nearest one ends. The animator is a child of its
+// window: destroying the window drops every animation and delay with it.
 class WindowAnimator final : public QObject
 {
     Q_OBJECT
@@ -40,7 +41,8 @@ public:
     // end, no completion callback.
     void cancelAnimations(int id);
 
-    // Calls callback once after ms milliseconds, unless cancelled first.
+    // Calls callback once after ms milliseconds, unless cancelled first. A delay costs no ticks
+    // of the animation timer.
     void startDelay(int ms, int id, std::function<void()> callback);
     // Cancels the pending delays tagged id, or all when id is 0.
     void cancelDelays(int id);

@@ -74,7 +74,8 @@ private:
     };
 
     // Runs for as long as the clock exists, so that the timer never stops between animations
-    // and restarts from the wall clock.
+    // and restarts from the wall clock, nor sleeps through pending delays on a wall-clock timer
+    // of its own: every delay then ends on a tick of this clock.
     class Keeper final : public QAbstractAnimation
     {
     public:

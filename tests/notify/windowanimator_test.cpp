@@ -2,6 +2,7 @@
 
 #include "tests/notify/steppedanimationclock.h"
 
+#include <QAnimationDriver>
 #include <QPointer>
 #include <QWidget>
 
@@ -387,6 +388,49 @@ TEST_F(WindowAnimatorTest, ACallbackMayCancelAndStartAnimations)
     EXPECT_EQ(window.x(), 78); // 100 * 0.784, where the slide was cancelled
     EXPECT_EQ(cancelledDone, 0);
     EXPECT_EQ(fadedOut, 1);
+}
+
+// Stands in for the screen-rate timer behind Qt's animations, to see whether that timer is asked
+// to tick; it ticks only when the test says so, and its clock does not move.
+class WatchedAnimationDriver final : public QAnimationDriver
+{
+public:
+    WatchedAnimationDriver() { install(); }
+    ~WatchedAnimationDriver() override { uninstall(); }
+    Q_DISABLE_COPY_MOVE(WatchedAnimationDriver)
+
+    qint64 elapsed() const override { return 0; }
+
+    // Runs the queued calls by which Qt joins animations to the timer and starts or stops it.
+    static void settle()
+    {
+        QCoreApplication::sendPostedEvents();
+        QCoreApplication::sendPostedEvents();
+    }
+};
+
+TEST(WindowAnimatorTimerTest, PendingDelaysAloneLeaveTheAnimationTimerAsleep)
+{
+    WatchedAnimationDriver driver;
+    QWidget window;
+    WindowAnimator *animator = WindowAnimator::of(&window);
+    int fired = 0;
+    animator->startDelay(5000, 779, [&] { ++fired; });
+    animator->startDelay(100, 0, [&] { ++fired; });
+    WatchedAnimationDriver::settle();
+    EXPECT_FALSE(driver.isRunning()) << "waiting for delays needs no ticks";
+
+    animator->animateOpacity(255, 800, EaseCurve::OutSine, 456);
+    WatchedAnimationDriver::settle();
+    EXPECT_TRUE(driver.isRunning()) << "a fade ticks";
+
+    animator->cancelAnimations(0);
+    driver.advance();
+    WatchedAnimationDriver::settle();
+    EXPECT_FALSE(driver.isRunning()) << "asleep again once only delays are left";
+    EXPECT_EQ(fired, 0);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(window.findChildren<QAbstractAnimation *>().size(), 2) << "both delays still pending";
 }
 
 TEST_F(WindowAnimatorTest, EachWindowHasOneAnimatorOfItsOwn)
