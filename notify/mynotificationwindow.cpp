@@ -1,17 +1,14 @@
 #include "mynotificationwindow.h"
 
-#include "windowanimator.h"
-
 #include <QEvent>
 #include <QLabel>
 #include <QMouseEvent>
+#include <QTimer>
 
 namespace {
 
 constexpr QSize ClientSize(268, 82);
 constexpr int Margin = 3;
-constexpr int LifetimeMs = 5000;
-constexpr int LifetimeDelay = 1;
 
 QLabel *textLine(bool bold, QWidget *parent)
 {
@@ -40,8 +37,13 @@ TMyNotificationWindow::TMyNotificationWindow(QWidget *parent)
         label->installEventFilter(this);
     layoutLabels();
 
-    // Through the window's animator, so that it runs on the same clock as the animations.
-    WindowAnimator::of(this)->startDelay(LifetimeMs, LifetimeDelay, [this] { Timer1Timer(); });
+    Timer1 = new QTimer(this);
+    Timer1->setObjectName(u"Timer1"_qs);
+    Timer1->setSingleShot(true);
+    Timer1->setTimerType(Qt::PreciseTimer);
+    Timer1->setInterval(LifetimeMs);
+    connect(Timer1, &QTimer::timeout, this, &TMyNotificationWindow::Timer1Timer);
+    Timer1->start();
 }
 
 void TMyNotificationWindow::setColors(const QColor &background, const QColor &text)

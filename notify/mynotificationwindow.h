@@ -3,14 +3,21 @@
 #include "notificationwindow.h"
 
 class QLabel;
+class QTimer;
 
 // The dark alert window: a title in its caption bar and two lines of text. It closes itself
 // five seconds after it was created, or at once when either line is clicked.
+//
+// Its lifetime is Timer1's alone: Timer1 closes the window at five seconds whether the pointer
+// rests on it or not, so a close timeout of five seconds or more, which only counts while the
+// window is neither hovered nor active, never runs out before it.
 class TMyNotificationWindow final : public TNotificationWindow
 {
     Q_OBJECT
 
 public:
+    static constexpr int LifetimeMs = 5000;
+
     explicit TMyNotificationWindow(QWidget *parent = nullptr);
 
     QLabel *Label1 = nullptr;
@@ -25,6 +32,10 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    // Single-shot, started at creation; precise, since a coarse timer of this length may be off
+    // by 5 %.
+    QTimer *Timer1 = nullptr;
+
     void Label1Click();
     void Timer1Timer();
     // Label1 takes the height of its wrapped text; Label2 fills the rest below it.

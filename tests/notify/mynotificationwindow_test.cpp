@@ -9,6 +9,7 @@
 #include <QPointer>
 #include <QScreen>
 #include <QTest>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -30,9 +31,35 @@ protected:
         return window;
     }
 
+    // The window's own lifetime timer.
+    static QTimer *timer1(const TMyNotificationWindow *window)
+    {
+        return window->findChild<QTimer *>(u"Timer1"_qs, Qt::FindDirectChildrenOnly);
+    }
+
+    // Runs Timer1 out as Qt does: a single-shot timer stops, then signals.
+    static void runOut(QTimer *timer)
+    {
+        ASSERT_NE(timer, nullptr);
+        ASSERT_TRUE(timer->isActive());
+        timer->stop();
+        QMetaObject::invokeMethod(timer, "timeout");
+    }
+
     SteppedAnimationClock clock;
     TNotificationStack stack;
 };
+
+TEST_F(MyNotificationWindowTest, Timer1IsAPreciseFiveSecondSingleShotRunningFromCreation)
+{
+    const TMyNotificationWindow window;
+    QTimer *timer = timer1(&window);
+    ASSERT_NE(timer, nullptr);
+    EXPECT_TRUE(timer->isActive());
+    EXPECT_EQ(timer->interval(), 5000);
+    EXPECT_EQ(timer->timerType(), Qt::PreciseTimer);
+    EXPECT_TRUE(timer->isSingleShot());
+}
 
 TEST_F(MyNotificationWindowTest, LinesFillTheClientAreaWithMargins)
 {
@@ -61,16 +88,16 @@ TEST_F(MyNotificationWindowTest, ALongFirstLineWrapsAndPushesTheSecondDown)
     EXPECT_EQ(longWindow->Label1->textFormat(), Qt::PlainText) << "an ampersand shows as it is";
 }
 
-TEST_F(MyNotificationWindowTest, ClosesFiveSecondsAfterItsCreationEvenWhenHovered)
+TEST_F(MyNotificationWindowTest, Timer1ClosesItEvenWhenHoveredAndBeforeItsCloseTimeout)
 {
     const auto window = show(u"Full Battery"_qs, u"Battery Percentage: 100%"_qs);
     clock.run(1000);
     QCursor::setPos(window->geometry().center());
-    clock.run(3900);
-    EXPECT_FALSE(window->isClosed());
-    clock.run(200);
-    EXPECT_TRUE(window->isClosed());
-    clock.run(400);
+    clock.run(3999);
+    EXPECT_FALSE(window->isClosed()) << "nothing else closes it before its five seconds";
+    runOut(timer1(window));
+    EXPECT_TRUE(window->isClosed()) << "the pointer resting on it does not hold it";
+    clock.run(300);
     EXPECT_TRUE(window.isNull());
 }
 
@@ -81,13 +108,18 @@ TEST_F(MyNotificationWindowTest, OlderOfTwoAlertsLeavesFirstAndNothingMoves)
     const auto newer = show(u"Low Battery"_qs, u"Battery Percentage: 8%"_qs);
     clock.run(1000);
     const QPoint newerPlace = newer->pos();
-    clock.run(3100);
+    clock.run(3000);
+    runOut(timer1(older)); // five seconds after the older one came
+    clock.run(100);
     EXPECT_TRUE(older->isClosed());
     EXPECT_FALSE(newer->isClosed());
     EXPECT_EQ(newer->pos(), newerPlace);
-    clock.run(1000);
-    EXPECT_TRUE(newer->isClosed()) << "a second later";
+    clock.run(900);
+    EXPECT_FALSE(newer->isClosed());
+    runOut(timer1(newer)); // a second later
+    EXPECT_TRUE(newer->isClosed());
     clock.run(300);
+    EXPECT_TRUE(older.isNull());
     EXPECT_TRUE(newer.isNull());
 }
 
