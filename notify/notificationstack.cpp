@@ -3,7 +3,9 @@
 #include "notificationwindow.h"
 #include "windowanimator.h"
 
+#include <QApplication>
 #include <QGuiApplication>
+#include <QPointer>
 #include <QScreen>
 
 namespace {
@@ -28,7 +30,18 @@ int workAreaRight()
 
 TNotificationStack::~TNotificationStack()
 {
-    qDeleteAll(FList);
+    // Every window placed here that still exists goes with the stack: the listed ones, and those
+    // still fading out or waiting for their deferred release, which would otherwise outlive the
+    // stack they call on close and never be released once the event loop has ended.
+    QList<QPointer<TNotificationWindow>> placed;
+    const QWidgetList windows = QApplication::topLevelWidgets();
+    for (QWidget *widget : windows) {
+        auto *window = qobject_cast<TNotificationWindow *>(widget);
+        if (window && window->FStack == this)
+            placed.append(window);
+    }
+    for (const QPointer<TNotificationWindow> &window : placed)
+        delete window.data();
 }
 
 void TNotificationStack::Add(TNotificationWindow *window)

@@ -12,7 +12,7 @@ class TNotificationStack final
 {
 public:
     TNotificationStack() = default;
-    // Releases the windows still listed.
+    // Releases the windows still listed and those still leaving.
     ~TNotificationStack();
 
     // Places the window just below the screen, shows it without activating it and lays out

@@ -88,7 +88,13 @@ void TNotificationWindow::UpdateCloseTimeout()
 
 void TNotificationWindow::closeEvent(QCloseEvent *event)
 {
-    // Alt+F4 and the window manager's close turn into the animated close.
+    // Only a close from the user through the desktop (Alt+F4, the window manager) turns into the
+    // animated close. One the program asks for is accepted as it is: the application's quit
+    // closes every window first and gives up when one refuses.
+    if (!event->spontaneous()) {
+        event->accept();
+        return;
+    }
     event->ignore();
     Close();
 }

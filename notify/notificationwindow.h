@@ -36,6 +36,7 @@ protected:
     // Sizes the window so that its client area is width x height.
     void setClientSize(int width, int height);
 
+    // A close from the desktop becomes the animated close; one from the program just hides.
     void closeEvent(QCloseEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
 

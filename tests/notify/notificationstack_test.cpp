@@ -9,6 +9,7 @@
 #include <QPointer>
 #include <QScreen>
 #include <QTest>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -201,7 +202,9 @@ TEST_F(NotificationStackTest, CloseRequestsFromTheDesktopAreAnimated)
 
     const auto byCloseEvent = addSettled(1).front();
     QCloseEvent close;
-    QCoreApplication::sendEvent(byCloseEvent, &close);
+    // As the window manager's close arrives: sendEvent() would mark it as the program's own.
+    QSpontaneKeyEvent::setSpontaneous(&close);
+    QCoreApplication::instance()->notify(byCloseEvent, &close);
     EXPECT_FALSE(close.isAccepted());
     EXPECT_TRUE(byCloseEvent->isClosed());
     EXPECT_TRUE(byCloseEvent->isVisible());
@@ -209,6 +212,40 @@ TEST_F(NotificationStackTest, CloseRequestsFromTheDesktopAreAnimated)
     clock.run(500);
     EXPECT_TRUE(byEscape.isNull());
     EXPECT_TRUE(byCloseEvent.isNull());
+}
+
+TEST_F(NotificationStackTest, ACloseTheProgramAsksForIsAcceptedAtOnce)
+{
+    const auto window = addSettled(1).front();
+    EXPECT_TRUE(window->close());
+    EXPECT_FALSE(window->isVisible());
+    EXPECT_FALSE(window->isClosed()) << "not turned into the animated close";
+}
+
+TEST_F(NotificationStackTest, NoWindowRefusesTheApplicationsQuit)
+{
+    // One window resting in the corner, one arriving, one leaving.
+    auto windows = addSettled(1);
+    windows.push_back(add());
+    windows.push_back(add());
+    clock.run(100);
+    windows.back()->Close();
+    clock.run(100);
+
+    // The quit closes every window from inside the event loop, and gives up if one refuses.
+    bool accepted = false;
+    const QObject context;
+    QTimer::singleShot(0, &context, [&accepted] {
+        QEvent quit(QEvent::Quit);
+        QCoreApplication::sendEvent(QCoreApplication::instance(), &quit);
+        accepted = quit.isAccepted();
+        if (!accepted)
+            QCoreApplication::exit(1);
+    });
+    EXPECT_EQ(QCoreApplication::exec(), 0);
+    EXPECT_TRUE(accepted);
+    for (const auto &window : windows)
+        EXPECT_FALSE(window->isVisible());
 }
 
 TEST_F(NotificationStackTest, CloseAllWithoutAnimationEmptiesTheStackAtOnce)
@@ -299,15 +336,35 @@ TEST_F(NotificationStackTest, TwentyWindowsRiseAboveTheTopOfASmallWorkArea)
     EXPECT_LT(windows.front()->y(), area().y());
 }
 
-TEST_F(NotificationStackTest, ReleasingTheStackReleasesItsWindows)
+TEST_F(NotificationStackTest, ReleasingTheStackReleasesEveryWindowItStillHas)
 {
-    QPointer<TNotificationWindow> window;
+    const auto elsewhere = add();
+    QPointer<TNotificationWindow> released;
+    QPointer<TNotificationWindow> leaving;
+    QPointer<TNotificationWindow> listed;
     {
         TNotificationStack local;
-        window = new TestWindow;
-        local.Add(window);
+        released = new TestWindow;
+        local.Add(released);
+        leaving = new TestWindow;
+        local.Add(leaving);
+        clock.run(1000);
+        leaving->Close();
+        clock.run(100);
+        ASSERT_FALSE(leaving.isNull()) << "mid fade-out";
+        local.CloseAll(false);
+        listed = new TestWindow;
+        local.Add(listed);
+        ASSERT_FALSE(released.isNull()) << "release requested, not done yet";
     }
-    EXPECT_TRUE(window.isNull());
+    EXPECT_TRUE(listed.isNull());
+    EXPECT_TRUE(leaving.isNull());
+    EXPECT_TRUE(released.isNull());
+    EXPECT_FALSE(elsewhere.isNull()) << "a window of another stack";
+
+    // Their pending fades and release requests went with them.
+    clock.run(1000);
+    EXPECT_FALSE(elsewhere.isNull());
 }
 
 } // namespace
