@@ -16,6 +16,8 @@ packages=(
   fonts-wine fonts-dejavu-core
   # end-to-end tests: a screen, a window manager, a tray host, and tools to drive and look
   xvfb xauth openbox trayer x11-utils xdotool imagemagick util-linux
+  # the Debian package and the check of its desktop entry and metainfo
+  dpkg-dev desktop-file-utils appstream
   # fuzzing (tools/fuzz.sh): clang with libFuzzer and the sanitizers
   clang-14 libclang-rt-14-dev
 )

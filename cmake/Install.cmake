@@ -1,0 +1,37 @@
+# Installation in the GNU layout and the Debian package built from it. The installed program finds
+# its data in ../share/ampelora relative to itself, so the tree works wherever it is unpacked.
+include(GNUInstallDirs)
+
+install(TARGETS ampelora RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+install(FILES
+    ${PROJECT_SOURCE_DIR}/resources/sounds/sound-low.mp3
+    ${PROJECT_SOURCE_DIR}/resources/sounds/sound-full.mp3
+  DESTINATION ${CMAKE_INSTALL_DATADIR}/ampelora)
+
+# The desktop's view of the program: menu entry, icon and software-centre entry under one id.
+install(FILES ${PROJECT_SOURCE_DIR}/resources/${AMPELORA_APP_ID}.desktop
+  DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
+install(FILES ${PROJECT_SOURCE_DIR}/resources/icons/ampelora.svg
+  DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/scalable/apps
+  RENAME ${AMPELORA_APP_ID}.svg)
+install(FILES ${PROJECT_SOURCE_DIR}/resources/${AMPELORA_APP_ID}.metainfo.xml
+  DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
+
+set(CPACK_GENERATOR DEB)
+set(CPACK_PACKAGE_NAME ampelora)
+set(CPACK_PACKAGE_VENDOR ${AMPELORA_COMPANY})
+set(CPACK_PACKAGE_CONTACT ${AMPELORA_COMPANY})
+set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "${AMPELORA_DESCRIPTION}")
+set(CPACK_PACKAGE_DESCRIPTION "Watches the laptop's battery and tells the user when to unplug it
+and when to plug it in, with a notification in the corner of the screen and a sound.")
+set(CPACK_STRIP_FILES ON)
+set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
+set(CPACK_DEBIAN_PACKAGE_SECTION utils)
+# Linked libraries come from dpkg-shlibdeps; what the program loads by name at run time is declared:
+# Qt's SVG plugins for its icons, GStreamer's player and MP3 decoder, a sound output, and decoders
+# for other formats a user may pick.
+set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "libqt6svg6, gstreamer1.0-plugins-base, gstreamer1.0-plugins-good")
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "gstreamer1.0-pulseaudio | gstreamer1.0-alsa, gstreamer1.0-libav")
+include(CPack)
