@@ -1,0 +1,58 @@
+#!/usr/bin/env bash
+# The Debian package, made from this build and unpacked into a private folder (nothing is
+# installed on the machine): it declares what the program needs, its desktop entry and metainfo
+# are valid and name the same program, and the unpacked program shows its window and plays its
+# default sound from the installed tree's share/ampelora.
+source "$(dirname "$0")/lib.sh"
+: "${AMPELORA_BUILD_DIR:?the build folder the package is made from}"
+id=com.zelvion.Ampelora
+
+cpack -G DEB -B "$work/package" --config "$AMPELORA_BUILD_DIR/CPackConfig.cmake" >"$work/cpack.log" 2>&1 \
+  || { cat "$work/cpack.log" >&2; fail "cpack could not make the package"; }
+packages=("$work"/package/*.deb)
+[ ${#packages[@]} -eq 1 ] && [ -f "${packages[0]}" ] || fail "not one .deb: ${packages[*]}"
+deb=${packages[0]}
+
+# Linked libraries (found by dpkg-shlibdeps) and what the program loads by name.
+depends=$(dpkg-deb -f "$deb" Depends)
+for package in libqt6widgets6 libgstreamer1.0-0 libqt6svg6 gstreamer1.0-plugins-base gstreamer1.0-plugins-good; do
+  grep -q -E "(^|, )$package( |,|$)" <<<"$depends" || fail "no dependency on $package in: $depends"
+done
+
+tree=$work/unpacked
+dpkg-deb -x "$deb" "$tree"
+desktop_entry=$tree/usr/share/applications/$id.desktop
+metainfo=$tree/usr/share/metainfo/$id.metainfo.xml
+for file in usr/bin/ampelora usr/share/ampelora/sound-low.mp3 usr/share/ampelora/sound-full.mp3 \
+  "${desktop_entry#"$tree"/}" "${metainfo#"$tree"/}" usr/share/icons/hicolor/scalable/apps/$id.svg; do
+  [ -f "$tree/$file" ] || fail "not in the package: $file"
+done
+
+desktop-file-validate "$desktop_entry" || fail "the desktop entry is not valid"
+appstreamcli validate --no-net "$metainfo" >"$work/metainfo.log" 2>&1 \
+  || { cat "$work/metainfo.log" >&2; fail "the metainfo is not valid"; }
+# One id throughout: the entry starts the packaged program with the packaged icon, and the
+# metainfo launches that entry.
+[ -x "$tree/usr/bin/$(sed -n 's/^Exec=\([^ ]*\).*/\1/p' "$desktop_entry")" ] \
+  || fail "the desktop entry does not start the packaged program"
+grep -q -x "Icon=$id" "$desktop_entry" || fail "the desktop entry does not name the icon $id"
+grep -q "<id>$id</id>" "$metainfo" || fail "the metainfo is not for $id"
+grep -q "<launchable type=\"desktop-id\">$id.desktop</launchable>" "$metainfo" \
+  || fail "the metainfo does not launch $id.desktop"
+
+# The unpacked program, with no sound beside it: the full alert's sound comes from share/ampelora.
+program_dir=$tree/usr/bin
+fake() { "$(dirname "$0")/../../tools/fake-battery.sh" "$@" >/dev/null; }
+fake init
+fake set 95
+settings_file AlertFull=ON >"$program_dir/settings.ini"
+start_screen
+start_app
+wait_for_main_window
+sound_played() {
+  local wav
+  wav=$(find "$AMPELORA_SOUND_OUTPUT" -name '*.wav' | head -n 1)
+  [ -n "$wav" ] && sox "$wav" -n stat 2>&1 | awk '/RMS.*amplitude/ { found = 1; exit !($3 > 0.001) } END { exit !found }'
+}
+wait_until 20 sound_played || fail "no full alert sound from $tree/usr/share/ampelora: $(cat "$work/app.log")"
+echo "package: passed"
