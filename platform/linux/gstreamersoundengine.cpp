@@ -117,6 +117,17 @@ void preferSmallMpegAudioDecoder()
     gst_object_unref(mpg123);
 }
 
+// Loads now what every stream loads on the calling thread (playbin, the file source and the type
+// finder), so that the first sound does not do it while a notification slides in; decoders and
+// outputs load on the streams' own threads.
+void loadPluginsOfEveryStream()
+{
+    for (const char *name : {"playback", "coreelements"}) {
+        if (GstPlugin *plugin = gst_plugin_load_by_name(name))
+            gst_object_unref(plugin);
+    }
+}
+
 // One playbin per stream, so that streams overlap. All the waiting for the file happens on the
 // pipeline's threads, which report back through their bus.
 class GstreamerSoundEngine final : public SoundEngine
@@ -131,6 +142,7 @@ public:
             return false;
         gst_object_unref(playbin);
         preferSmallMpegAudioDecoder();
+        loadPluginsOfEveryStream();
         // A stream's threads come from GLib's shared pool, which would otherwise keep idle
         // threads for a while after the stream ended; a sound is rare, threads are cheap.
         g_thread_pool_set_max_unused_threads(0);
