@@ -1,15 +1,8 @@
 #include "batterymonitor.h"
 
+using platform::PowerSource;
 using platform::PowerStatus;
-
-namespace {
-
-const QColor GaugeWhite(Qt::white);
-const QColor NoBatteryBlue(0, 128, 255);
-const QColor Green(0, 128, 0);
-const QColor Red(255, 0, 0);
-
-} // namespace
+using Tone = BatteryDisplay::Tone;
 
 BatteryMonitor::BatteryMonitor(std::unique_ptr<platform::PowerStatusReader> reader,
                                QObject *parent)
@@ -18,10 +11,13 @@ BatteryMonitor::BatteryMonitor(std::unique_ptr<platform::PowerStatusReader> read
     , Timer1(this)
     , TimerFullyCharged(this)
 {
+    // Qt rounds coarse timers to whole seconds: the repeat would drift by up to half a second.
     Timer1.setObjectName(u"Timer1"_qs);
     Timer1.setInterval(ReadingIntervalMs);
+    Timer1.setTimerType(Qt::PreciseTimer);
     TimerFullyCharged.setObjectName(u"TimerFullyCharged"_qs);
     TimerFullyCharged.setInterval(RepeatIntervalMs);
+    TimerFullyCharged.setTimerType(Qt::PreciseTimer);
     connect(&Timer1, &QTimer::timeout, this, &BatteryMonitor::Timer1Timer);
     connect(&TimerFullyCharged, &QTimer::timeout, this, &BatteryMonitor::TimerFullyChargedTimer);
 }
@@ -47,46 +43,49 @@ void BatteryMonitor::start()
 
 void BatteryMonitor::Timer1Timer()
 {
-    const std::optional<PowerStatus> status = m_reader->read();
-    if (!status)
-        return;
+    if (const std::optional<PowerStatus> status = m_reader->read())
+        show(evaluate(*status));
+}
 
-    const bool onMains = status->mainsStatus == PowerStatus::OnMains;
+BatteryDisplay BatteryMonitor::evaluate(const PowerStatus &status)
+{
+    const bool onMains = status.source == PowerSource::Mains;
     if (!onMains)
         FullAlertActive = false;
 
-    if (status->batteryFlags == PowerStatus::NoBattery) {
+    if (!status.hasBattery) {
         // A battery taken out cannot be full: the repeat stops at its next tick.
         FullAlertActive = false;
-        emit displayChanged({false, 0, NoBatteryBlue, QString(), u"AC Power"_qs, Qt::black});
-        return;
+        return {false, 0, QString(), u"AC Power"_qs, Tone::Black};
     }
 
-    const bool charging = onMains && (status->batteryFlags & PowerStatus::Charging);
-    BatteryDisplay display{true, 0, GaugeWhite, u"?"_qs, QString(), QColor()};
+    BatteryDisplay display;
+    display.percentText = u"?"_qs;
     // An unknown charge can neither raise nor hide an alert: the rules wait for a trusted value.
-    const bool known = status->batteryPercent <= 100;
-    if (known) {
-        BatteryPercent = status->batteryPercent;
-        display.gaugeProgress = BatteryPercent;
-        display.percentText = QString::number(BatteryPercent) + u'%';
+    m_chargeKnown = status.percent.has_value();
+    if (m_chargeKnown) {
+        BatteryPercent = *status.percent;
         applyFullRule(onMains);
         applyLowRule();
         LastPercent = BatteryPercent;
+        display.gaugeProgress = BatteryPercent;
+        display.percentText = QString::number(BatteryPercent) + u'%';
     }
 
-    const bool full = known && BatteryPercent >= 100 && onMains;
-    if (full) {
+    if (!m_chargeKnown && status.source == PowerSource::Unknown) {
+        // A reading that told nothing claims no power state either.
+        display.statusText = u"?"_qs;
+    } else if (m_chargeKnown && BatteryPercent >= 100 && onMains) {
         display.statusText = u"Fully Charged"_qs;
-        display.statusColor = Green;
-    } else if (charging) {
+        display.statusTone = Tone::Green;
+    } else if (onMains && status.charging) {
         display.statusText = u"Charging"_qs;
-        display.statusColor = Green;
+        display.statusTone = Tone::Green;
     } else {
         display.statusText = u"Discharging"_qs;
-        display.statusColor = Red;
+        display.statusTone = Tone::Red;
     }
-    emit displayChanged(display);
+    return display;
 }
 
 void BatteryMonitor::applyFullRule(bool onMains)
@@ -112,12 +111,21 @@ void BatteryMonitor::applyLowRule()
         emit alert(AlertKind::Low, BatteryPercent);
 }
 
+void BatteryMonitor::show(const BatteryDisplay &display)
+{
+    if (m_shown == display)
+        return;
+    m_shown = display;
+    emit displayChanged(display);
+}
+
 void BatteryMonitor::TimerFullyChargedTimer()
 {
     if (!FullAlertActive) {
         TimerFullyCharged.stop();
         return;
     }
-    if (m_fullEnabled)
+    // While the charge is unknown the repeat keeps its rhythm without alerting.
+    if (m_fullEnabled && m_chargeKnown)
         emit alert(AlertKind::Full, BatteryPercent);
 }

@@ -2,22 +2,23 @@
 
 #include "platform/powerstatus.h"
 
-#include <QColor>
 #include <QObject>
 #include <QString>
 #include <QTimer>
 
 #include <memory>
+#include <optional>
 
 // What the main window shows of one reading.
 struct BatteryDisplay
 {
-    bool hasBattery = true;
+    enum class Tone { Black, Green, Red };
+
+    bool hasBattery = true; // false: "AC Power", gauge background RGB(0,128,255), the flash picture
     int gaugeProgress = 0;
-    QColor gaugeBackground;
     QString percentText;
     QString statusText;
-    QColor statusColor;
+    Tone statusTone = Tone::Black;
 
     friend bool operator==(const BatteryDisplay &, const BatteryDisplay &) = default;
 };
@@ -27,6 +28,8 @@ enum class AlertKind { Low, Full };
 // Reads the power status once a second, tells what to show, and decides when the two alerts
 // fire: "Full Battery" while on mains at or above the full level, at once on each rise and
 // every 30 seconds; "Low Battery" at each drop to a new value at or below the low level.
+// A reading of unknown charge shows "?" and raises no alert, not even a repeat; the rules go on
+// from the last charge they trusted.
 class BatteryMonitor final : public QObject
 {
     Q_OBJECT
@@ -55,6 +58,7 @@ public:
     int lastPercent() const { return LastPercent; }
 
 signals:
+    // Only when what to show differs from the last display; the first reading always tells.
     void displayChanged(const BatteryDisplay &display);
     // The charge to report is the latest trusted one.
     void alert(AlertKind kind, int percent);
@@ -62,8 +66,10 @@ signals:
 private:
     Q_DISABLE_COPY_MOVE(BatteryMonitor)
 
+    BatteryDisplay evaluate(const platform::PowerStatus &status);
     void applyFullRule(bool onMains);
     void applyLowRule();
+    void show(const BatteryDisplay &display);
 
     std::unique_ptr<platform::PowerStatusReader> m_reader;
     QTimer Timer1;
@@ -77,4 +83,6 @@ private:
     int BatteryPercent = -1;
     int LastPercent = -1;
     bool FullAlertActive = false;
+    bool m_chargeKnown = false; // the latest reading told the charge
+    std::optional<BatteryDisplay> m_shown;
 };

@@ -1,23 +1,23 @@
 #pragma once
 
-#include <QtGlobal>
-
 #include <memory>
 #include <optional>
 
 namespace platform {
 
-// The machine's power status as the alert rules read it once a second.
+enum class PowerSource { Mains, Battery, Unknown };
+
+// What the machine's power looks like at one reading.
 struct PowerStatus
 {
-    static constexpr quint8 OnMains = 1;
-    static constexpr quint8 Unknown = 255;
-    static constexpr quint8 Charging = 8;     // bit of batteryFlags
-    static constexpr quint8 NoBattery = 128;  // the whole of batteryFlags
+    PowerSource source = PowerSource::Unknown;
+    bool hasBattery = false;
+    bool charging = false;       // a battery takes charge
+    std::optional<int> percent;  // 0 to 100; none when no battery tells its charge
 
-    quint8 mainsStatus = Unknown;    // 1 on mains, 0 on battery, 255 unknown
-    quint8 batteryFlags = NoBattery; // NoBattery, or flags with the Charging bit
-    quint8 batteryPercent = Unknown; // 0 to 100, or 255 when the charge cannot be told
+    // A reading that went wrong part way: nothing in it can be trusted, not even whether a battery
+    // exists, so it stands for a battery of unknown charge on an unknown source.
+    static constexpr PowerStatus unknown() { return {PowerSource::Unknown, true, false, {}}; }
 
     friend bool operator==(const PowerStatus &, const PowerStatus &) = default;
 };
@@ -27,7 +27,7 @@ class PowerStatusReader
 {
 public:
     virtual ~PowerStatusReader() = default;
-    // nullopt when no reading can be made at all.
+    // nullopt when this machine offers no power status to read at all.
     virtual std::optional<PowerStatus> read() = 0;
 };
 

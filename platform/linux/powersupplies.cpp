@@ -10,9 +10,11 @@ namespace {
 using Status = BatteryReading::Status;
 using Amount = BatteryReading::Amount;
 
-quint8 percentOf(double now, double full)
+// Amounts come from the kernel as they are: a figure above full, however far, reads as full.
+// Doubles hold sums of several batteries' 64-bit figures without wrapping.
+int percentOf(double now, double full)
 {
-    return static_cast<quint8>(std::clamp(std::lround(now * 100 / full), 0L, 100L));
+    return static_cast<int>(std::lround(std::min(now * 100 / full, 100.0)));
 }
 
 bool anyHas(const std::vector<BatteryReading> &batteries, Status status)
@@ -20,55 +22,52 @@ bool anyHas(const std::vector<BatteryReading> &batteries, Status status)
     return std::ranges::find(batteries, status, &BatteryReading::status) != batteries.end();
 }
 
-quint8 mainsStatus(const PowerSupplies &supplies)
+PowerSource sourceOf(const PowerSupplies &supplies)
 {
     const auto &adapters = supplies.adapters;
     if (!adapters.empty())
-        return std::ranges::any_of(adapters, &AdapterReading::online) ? PowerStatus::OnMains : 0;
+        return std::ranges::any_of(adapters, &AdapterReading::online) ? PowerSource::Mains
+                                                                      : PowerSource::Battery;
     // A battery of two may idle ("Not charging") while the other discharges: only Charging
     // outweighs Discharging.
     const auto &batteries = supplies.batteries;
     if (anyHas(batteries, Status::Charging))
-        return PowerStatus::OnMains;
+        return PowerSource::Mains;
     if (anyHas(batteries, Status::Discharging))
-        return 0;
+        return PowerSource::Battery;
     if (anyHas(batteries, Status::Full) || anyHas(batteries, Status::NotCharging))
-        return PowerStatus::OnMains;
-    return PowerStatus::Unknown;
+        return PowerSource::Mains;
+    return PowerSource::Unknown;
 }
 
-// The combined figure when every battery reports its amount in the same unit.
-std::optional<quint8> weightedPercent(const std::vector<BatteryReading> &batteries,
-                                      std::optional<Amount> BatteryReading::*amount)
+int weightedPercent(const std::vector<BatteryReading> &batteries,
+                    BatteryReading::AmountField field)
 {
-    Amount total;
+    double now = 0;
+    double full = 0;
     for (const BatteryReading &battery : batteries) {
-        if (!(battery.*amount))
-            return std::nullopt;
-        total.now += (battery.*amount)->now;
-        total.full += (battery.*amount)->full;
+        now += static_cast<double>((battery.*field)->now);
+        full += static_cast<double>((battery.*field)->full);
     }
-    return percentOf(total.now, total.full);
+    return percentOf(now, full);
 }
 
-std::optional<quint8> ownPercent(const BatteryReading &battery)
+std::optional<int> ownPercent(const BatteryReading &battery)
 {
     if (battery.capacity)
         return battery.capacity;
     for (const auto &amount : {battery.energy, battery.charge}) {
         if (amount)
-            return percentOf(amount->now, amount->full);
+            return percentOf(static_cast<double>(amount->now), static_cast<double>(amount->full));
     }
     return std::nullopt;
 }
 
-quint8 batteryPercent(const std::vector<BatteryReading> &batteries)
+std::optional<int> batteryPercent(const std::vector<BatteryReading> &batteries)
 {
     if (batteries.size() > 1) {
-        for (auto amount : {&BatteryReading::energy, &BatteryReading::charge}) {
-            if (const auto percent = weightedPercent(batteries, amount))
-                return *percent;
-        }
+        if (const auto field = sharedAmount(batteries))
+            return weightedPercent(batteries, *field);
     }
     // Otherwise each battery's own figure, averaged over those that tell one.
     int sum = 0;
@@ -80,22 +79,30 @@ quint8 batteryPercent(const std::vector<BatteryReading> &batteries)
         }
     }
     if (count == 0)
-        return PowerStatus::Unknown;
-    return static_cast<quint8>((sum + count / 2) / count);
+        return std::nullopt;
+    return (sum + count / 2) / count;
 }
 
 } // namespace
 
+std::optional<BatteryReading::AmountField>
+sharedAmount(const std::vector<BatteryReading> &batteries)
+{
+    for (const auto field : {&BatteryReading::energy, &BatteryReading::charge}) {
+        const auto reports = [field](const BatteryReading &battery) {
+            return (battery.*field).has_value();
+        };
+        if (std::ranges::all_of(batteries, reports))
+            return field;
+    }
+    return std::nullopt;
+}
+
 PowerStatus summarize(const PowerSupplies &supplies)
 {
-    PowerStatus status;
-    status.mainsStatus = mainsStatus(supplies);
-    if (!supplies.batteries.empty()) {
-        const bool charging = anyHas(supplies.batteries, Status::Charging);
-        status.batteryFlags = charging ? PowerStatus::Charging : 0;
-    }
-    status.batteryPercent = batteryPercent(supplies.batteries);
-    return status;
+    const auto &batteries = supplies.batteries;
+    return {sourceOf(supplies), !batteries.empty(), anyHas(batteries, Status::Charging),
+            batteryPercent(batteries)};
 }
 
 } // namespace platform

@@ -2,6 +2,7 @@
 
 #include "platform/powerstatus.h"
 
+#include <cstdint>
 #include <optional>
 #include <vector>
 
@@ -21,12 +22,13 @@ struct BatteryReading
     // What is stored and what is stored when full, in one unit (µWh or µAh); full is above 0.
     struct Amount
     {
-        double now = 0;
-        double full = 0;
+        std::uint64_t now = 0;
+        std::uint64_t full = 0;
     };
+    using AmountField = std::optional<Amount> BatteryReading::*;
 
     Status status = Status::Unknown;
-    std::optional<quint8> capacity; // 0 to 100, only when the kernel's figure is sound
+    std::optional<int> capacity; // 0 to 100, only when the kernel's figure is sound
     std::optional<Amount> energy;
     std::optional<Amount> charge;
 };
@@ -38,8 +40,13 @@ struct PowerSupplies
     std::vector<BatteryReading> batteries;
 };
 
-// Adapters tell the mains state; without any, the batteries' status does. Several batteries give
-// one charge figure weighted by what each holds.
+// The amount that every one of the batteries reports, energy before charge; several batteries
+// are weighed by it. None when they have no unit in common.
+std::optional<BatteryReading::AmountField>
+sharedAmount(const std::vector<BatteryReading> &batteries);
+
+// Adapters tell the power source; without any, the batteries' status does. Several batteries give
+// one charge figure weighted by what each holds, or else the mean of their own figures.
 PowerStatus summarize(const PowerSupplies &supplies);
 
 } // namespace platform

@@ -1,16 +1,56 @@
 #include "platform/linux/sysfsattribute.h"
 
+#include "platform/systemerror.h"
+
 #include <array>
 #include <cerrno>
 #include <charconv>
+#include <cstddef>
+#include <cstring>
 #include <string_view>
+#include <utility>
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <unistd.h>
 
 namespace platform::sysfs {
 
 namespace {
+
+// Errors that say a node is gone, was never there, or is no attribute, as opposed to a reading
+// that failed. ENODEV and ENODATA are what the kernel answers for a property a device cannot
+// give now, or for an attribute of a device removed while it is read.
+bool meansAbsent(int error)
+{
+    switch (error) {
+    case ENOENT:
+    case ENOTDIR:
+    case ELOOP:
+    case EISDIR:
+    case ENXIO:
+    case ENODEV:
+    case ENODATA:
+    case EAGAIN:
+        return true;
+    default:
+        return false;
+    }
+}
+
+void throwUnlessAbsent(int error)
+{
+    if (!meansAbsent(error))
+        throw SystemError::fromErrno(error);
+}
+
+Descriptor openFolder(int atFd, const char *path, int mode)
+{
+    const int fd = ::openat(atFd, path, mode | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0)
+        throwUnlessAbsent(errno);
+    return Descriptor(fd);
+}
 
 std::string_view trimmed(std::string_view text)
 {
@@ -23,21 +63,81 @@ std::string_view trimmed(std::string_view text)
 
 } // namespace
 
+Descriptor::Descriptor(Descriptor &&other) noexcept
+    : m_fd(std::exchange(other.m_fd, -1))
+{
+}
+
+Descriptor &Descriptor::operator=(Descriptor &&other) noexcept
+{
+    std::swap(m_fd, other.m_fd);
+    return *this;
+}
+
+Descriptor::~Descriptor()
+{
+    if (m_fd >= 0)
+        ::close(m_fd);
+}
+
+Descriptor openListable(int atFd, const char *path)
+{
+    return openFolder(atFd, path, O_RDONLY);
+}
+
+Descriptor openReachable(int atFd, const char *path)
+{
+    return openFolder(atFd, path, O_PATH);
+}
+
+bool listEntries(int folderFd, std::vector<Entry> &entries)
+{
+    entries.clear();
+    // getdents64 straight into a buffer on the stack: readdir would add a heap buffer and
+    // two system calls to every reading.
+    alignas(dirent64) std::array<char, 4096> buffer;
+    for (;;) {
+        const ssize_t size = ::getdents64(folderFd, buffer.data(), buffer.size());
+        if (size == 0)
+            return true;
+        if (size < 0) {
+            throwUnlessAbsent(errno);
+            return false;
+        }
+        for (std::size_t offset = 0; offset < static_cast<std::size_t>(size);) {
+            const char *record = buffer.data() + offset;
+            decltype(dirent64::d_reclen) length = 0;
+            std::memcpy(&length, record + offsetof(dirent64, d_reclen), sizeof length);
+            decltype(dirent64::d_ino) inode = 0;
+            std::memcpy(&inode, record + offsetof(dirent64, d_ino), sizeof inode);
+            const char *name = record + offsetof(dirent64, d_name);
+            if (name[0] != '.')
+                entries.push_back({name, inode});
+            offset += length;
+        }
+    }
+}
+
 std::optional<std::string> readText(int folderFd, const char *name)
 {
     // O_NONBLOCK: a FIFO or a device planted in a fake tree must not stall the reading.
-    const int fd = ::openat(folderFd, name, O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
-    if (fd < 0)
+    const Descriptor file(::openat(folderFd, name, O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY));
+    if (!file) {
+        throwUnlessAbsent(errno);
         return std::nullopt;
+    }
     // One read: sysfs hands out an attribute's whole value at once. The extra byte tells a file
     // too long to be a value.
     std::array<char, MaxValueSize + 1> bytes;
     ssize_t size = 0;
     do
-        size = ::read(fd, bytes.data(), bytes.size());
+        size = ::read(file.get(), bytes.data(), bytes.size());
     while (size < 0 && errno == EINTR);
-    ::close(fd);
-    if (size < 0 || static_cast<std::size_t>(size) > MaxValueSize)
+    if (size < 0) {
+        throwUnlessAbsent(errno);
+        return std::nullopt;
+    }
+    if (static_cast<std::size_t>(size) > MaxValueSize)
         return std::nullopt;
     return std::string(trimmed(std::string_view(bytes.data(), static_cast<std::size_t>(size))));
 }

@@ -2,33 +2,45 @@
 // The environment variable AMPELORA_POWER_SUPPLY_ROOT names another folder laid out the same way,
 // so that tests, demos (tools/fake-battery.sh) and benchmarks drive this code with a fake tree.
 //
-// The folder is listed on every reading: a listing of a few entries costs little beside reading
-// the attributes (measured in bench/), and it picks up supplies plugged in or removed at once.
+// The folder is listed on every reading: it picks up supplies plugged in or removed at once. Each
+// system call counts at one reading a second for the life of a session, so a reading opens only
+// the attributes it needs: no type it has read before, and of the figures a lone battery's
+// capacity, or the amounts by which several batteries are weighed.
 #include "platform/powerstatus.h"
 
 #include "platform/linux/powersupplies.h"
 #include "platform/linux/sysfsattribute.h"
+#include "platform/systemerror.h"
 
 #include <QByteArray>
 
-#include <cerrno>
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <utility>
-#include <variant>
+#include <vector>
 
-#include <dirent.h>
 #include <fcntl.h>
-#include <unistd.h>
 
 namespace platform {
 
 namespace {
 
+using sysfs::Descriptor;
 using sysfs::readNumber;
 using sysfs::readText;
 
-using SupplyReading = std::variant<std::monostate, AdapterReading, BatteryReading>;
+// What a supply is, by its `type`.
+enum class SupplyKind { Battery, Ups, Other };
+
+SupplyKind supplyKind(const std::string &type)
+{
+    if (type == "Battery")
+        return SupplyKind::Battery;
+    if (type == "UPS")
+        return SupplyKind::Ups;
+    return SupplyKind::Other;
+}
 
 BatteryReading::Status statusOf(const std::optional<std::string> &text)
 {
@@ -49,42 +61,26 @@ BatteryReading::Status statusOf(const std::optional<std::string> &text)
 std::optional<BatteryReading::Amount> readAmount(int folder, const char *now, const char *full)
 {
     const auto nowValue = readNumber(folder, now);
-    const auto fullValue = readNumber(folder, full);
-    if (!nowValue || !fullValue || *fullValue == 0)
+    if (!nowValue)
         return std::nullopt;
-    return BatteryReading::Amount{static_cast<double>(*nowValue), static_cast<double>(*fullValue)};
+    const auto fullValue = readNumber(folder, full);
+    if (!fullValue || *fullValue == 0)
+        return std::nullopt;
+    return BatteryReading::Amount{*nowValue, *fullValue};
 }
 
-SupplyReading readBattery(int folder)
+// A battery reports energy (µWh) or charge (µAh), never both.
+void readAmounts(int folder, BatteryReading &battery)
 {
-    // A missing `present` means present.
-    if (readNumber(folder, "present") == 0u)
-        return {};
-    BatteryReading battery;
-    battery.status = statusOf(readText(folder, "status"));
-    if (const auto capacity = readNumber(folder, "capacity"); capacity && *capacity <= 100)
-        battery.capacity = static_cast<quint8>(*capacity);
-    // A battery reports energy (µWh) or charge (µAh), never both.
     battery.energy = readAmount(folder, "energy_now", "energy_full");
     if (!battery.energy)
         battery.charge = readAmount(folder, "charge_now", "charge_full");
-    return battery;
 }
 
-// Supplies are told apart by `type`, not by folder name. Peripherals' supplies (scope Device)
-// and UPSes do not power the machine; any other type with an `online` state is an adapter.
-SupplyReading readSupply(int folder)
+void readCapacity(int folder, BatteryReading &battery)
 {
-    const auto type = readText(folder, "type");
-    if (!type || type->empty() || readText(folder, "scope") == "Device")
-        return {};
-    if (*type == "Battery")
-        return readBattery(folder);
-    if (*type == "UPS")
-        return {};
-    if (const auto online = readNumber(folder, "online"))
-        return AdapterReading{*online == 1 || *online == 2};
-    return {};
+    if (const auto capacity = readNumber(folder, "capacity"); capacity && *capacity <= 100)
+        battery.capacity = static_cast<int>(*capacity);
 }
 
 class SysfsPowerStatusReader final : public PowerStatusReader
@@ -98,50 +94,111 @@ public:
 
     std::optional<PowerStatus> read() override
     {
-        const int rootFd = ::open(m_root.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-        if (rootFd < 0)
-            return std::nullopt;
-        const std::unique_ptr<DIR, int (*)(DIR *)> listing(::fdopendir(rootFd), ::closedir);
-        if (!listing) {
-            ::close(rootFd);
-            return std::nullopt;
+        try {
+            return readSupplies();
+        } catch (const SystemError &) {
+            // A supply left out for want of a file descriptor would change the figures: a battery
+            // missing from the mean, an adapter missing from the power source.
+            return PowerStatus::unknown();
         }
-        m_supplies.adapters.clear();
-        m_supplies.batteries.clear();
-        for (;;) {
-            errno = 0;
-            const dirent *entry = ::readdir(listing.get());
-            if (!entry)
-                break;
-            if (entry->d_name[0] != '.')
-                add(rootFd, entry->d_name);
-        }
-        // A listing cut short would leave supplies out.
-        if (errno != 0)
-            return std::nullopt;
-        return summarize(m_supplies);
     }
 
 private:
-    void add(int rootFd, const char *name)
+    std::optional<PowerStatus> readSupplies()
     {
-        // Entries are links to device folders; a link loop fails here with ELOOP.
-        const int folder = ::openat(rootFd, name, O_PATH | O_DIRECTORY | O_CLOEXEC);
-        if (folder < 0)
-            return;
-        SupplyReading reading = readSupply(folder);
-        ::close(folder);
-        // A supply removed while it was read leaves gaps in what was read: skip it this time.
-        if (::faccessat(rootFd, name, F_OK, 0) != 0)
-            return;
-        if (auto *adapter = std::get_if<AdapterReading>(&reading))
-            m_supplies.adapters.push_back(*adapter);
-        else if (auto *battery = std::get_if<BatteryReading>(&reading))
-            m_supplies.batteries.push_back(*battery);
+        const Descriptor root = sysfs::openListable(AT_FDCWD, m_root.constData());
+        if (!root || !sysfs::listEntries(root.get(), m_entries))
+            return std::nullopt;
+        m_supplies.adapters.clear();
+        m_supplies.batteries.clear();
+        m_batteryFolders.clear(); // left filled by a reading that failed
+        m_listed.clear();
+        for (const sysfs::Entry &entry : m_entries)
+            add(root.get(), entry);
+        readCharge();
+        m_batteryFolders.clear();
+        std::swap(m_known, m_listed);
+        return summarize(m_supplies);
     }
 
+    // Supplies are told apart by `type`, not by folder name. Peripherals' supplies (scope Device)
+    // and UPSes do not power the machine; any other type with an `online` state is an adapter.
+    // A supply removed since the listing reads as missing attributes, and counts as what they
+    // leave of it until the next reading.
+    void add(int rootFd, const sysfs::Entry &entry)
+    {
+        // Entries are links to device folders; a link loop is no supply.
+        Descriptor folder = sysfs::openReachable(rootFd, entry.name.c_str());
+        if (!folder)
+            return;
+        const std::optional<SupplyKind> kind = kindOf(folder.get(), entry);
+        if (!kind || *kind == SupplyKind::Ups || readText(folder.get(), "scope") == "Device")
+            return;
+        if (*kind == SupplyKind::Battery) {
+            // A missing `present` means present.
+            if (readNumber(folder.get(), "present") == 0u)
+                return;
+            BatteryReading &battery = m_supplies.batteries.emplace_back();
+            battery.status = statusOf(readText(folder.get(), "status"));
+            m_batteryFolders.push_back(std::move(folder));
+        } else if (const auto online = readNumber(folder.get(), "online")) {
+            m_supplies.adapters.push_back({*online == 1 || *online == 2});
+        }
+    }
+
+    // A supply's type is fixed for as long as it exists, so it is read once: the entry's node
+    // number changes when a supply goes and another comes under the same name. A supply whose
+    // type is not written yet (the kernel links a supply before it adds the attributes) is read
+    // again at the next reading.
+    std::optional<SupplyKind> kindOf(int folder, const sysfs::Entry &entry)
+    {
+        const auto known = std::ranges::find_if(m_known, [&entry](const KnownSupply &supply) {
+            return supply.entry.inode == entry.inode && supply.entry.name == entry.name;
+        });
+        if (known != m_known.end()) {
+            m_listed.push_back(*known);
+            return known->kind;
+        }
+        const auto type = readText(folder, "type");
+        if (!type || type->empty())
+            return std::nullopt;
+        m_listed.push_back({entry, supplyKind(*type)});
+        return m_listed.back().kind;
+    }
+
+    // A lone battery's capacity is the kernel's own figure and wins; several batteries are
+    // weighed by their amounts, and only when those have no unit in common do their capacities
+    // count.
+    void readCharge()
+    {
+        auto &batteries = m_supplies.batteries;
+        if (batteries.size() == 1) {
+            readCapacity(m_batteryFolders[0].get(), batteries[0]);
+            if (!batteries[0].capacity)
+                readAmounts(m_batteryFolders[0].get(), batteries[0]);
+            return;
+        }
+        for (std::size_t index = 0; index < batteries.size(); ++index)
+            readAmounts(m_batteryFolders[index].get(), batteries[index]);
+        if (sharedAmount(batteries))
+            return;
+        for (std::size_t index = 0; index < batteries.size(); ++index)
+            readCapacity(m_batteryFolders[index].get(), batteries[index]);
+    }
+
+    struct KnownSupply
+    {
+        sysfs::Entry entry;
+        SupplyKind kind;
+    };
+
     QByteArray m_root;
-    PowerSupplies m_supplies; // kept, so that readings of a long run reuse its storage
+    // Kept, so that the readings of a long run reuse their storage.
+    std::vector<sysfs::Entry> m_entries;
+    PowerSupplies m_supplies;
+    std::vector<Descriptor> m_batteryFolders; // beside m_supplies.batteries, one for one
+    std::vector<KnownSupply> m_known;          // the supplies of the last reading
+    std::vector<KnownSupply> m_listed;         // those of this reading, so far
 };
 
 } // namespace

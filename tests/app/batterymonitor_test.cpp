@@ -1,15 +1,32 @@
 #include "app/batterymonitor.h"
 #include "tests/qtprint.h"
+#include "tests/testfolders.h"
 
+#include <QDir>
+#include <QFile>
 #include <QSignalSpy>
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
 #include <deque>
+#include <initializer_list>
+#include <ostream>
 #include <string>
+#include <utility>
 #include <vector>
 
+using platform::PowerSource;
 using platform::PowerStatus;
+using Tone = BatteryDisplay::Tone;
+
+inline void PrintTo(const BatteryDisplay &display, std::ostream *out)
+{
+    constexpr const char *Tones[] = {"black", "green", "red"};
+    *out << '{' << (display.hasBattery ? "battery" : "no battery") << ", gauge "
+         << display.gaugeProgress << ", \"" << display.percentText.toStdString() << "\", \""
+         << display.statusText.toStdString() << "\" in " << Tones[int(display.statusTone)] << '}';
+}
 
 namespace {
 
@@ -27,23 +44,21 @@ public:
     std::deque<std::optional<PowerStatus>> readings;
 };
 
-constexpr quint8 Mains = 1;
-constexpr quint8 OnBattery = 0;
-constexpr quint8 Charging = PowerStatus::Charging;
-constexpr quint8 NotCharging = 0;
-
-// One step of a sequence: a reading ("M95" on mains and charging, "m100" on mains but not
-// charging, "B12" on battery, "?" unknown charge on battery, "N" no battery on mains, "X" a
-// failed reading) or "tick" of the 30-second repeat timer.
-PowerStatus statusOf(const std::string &step)
+// One reading: "M95" on mains and charging, "m100" on mains but not charging, "B12" on battery,
+// "M?" and "B?" the same with the charge unknown, "N" no battery on mains, "U" a reading that
+// could tell nothing, "X" a failed reading.
+std::optional<PowerStatus> statusOf(const std::string &step)
 {
-    const int percent = step.size() > 1 ? std::stoi(step.substr(1)) : PowerStatus::Unknown;
+    const std::string figure = step.substr(1);
+    const std::optional<int> percent =
+        figure.empty() || figure == "?" ? std::nullopt : std::optional(std::stoi(figure));
     switch (step.front()) {
-    case 'M': return {Mains, Charging, quint8(percent)};
-    case 'm': return {Mains, NotCharging, quint8(percent)};
-    case 'B': return {OnBattery, NotCharging, quint8(percent)};
-    case '?': return {OnBattery, NotCharging, PowerStatus::Unknown};
-    default: return {Mains, PowerStatus::NoBattery, PowerStatus::Unknown};
+    case 'M': return PowerStatus{PowerSource::Mains, true, true, percent};
+    case 'm': return PowerStatus{PowerSource::Mains, true, false, percent};
+    case 'B': return PowerStatus{PowerSource::Battery, true, false, percent};
+    case 'N': return PowerStatus{PowerSource::Mains, false, false, std::nullopt};
+    case 'U': return PowerStatus::unknown();
+    default: return std::nullopt;
     }
 }
 
@@ -54,9 +69,15 @@ struct RuleCase
     int fullLevel;
     bool lowOn;
     int lowLevel;
-    // step -> alerts it raises ("F95", "L9"; "" for none)
+    // step -> alerts it raises ("F95", "L9"; "" for none). Besides readings, a step is "tick" of
+    // the 30-second repeat timer, or "full off" for the "Full Battery" box unticked.
     std::vector<std::pair<std::string, std::string>> steps;
 };
+
+void PrintTo(const RuleCase &c, std::ostream *out)
+{
+    *out << c.name;
+}
 
 std::string alertText(const QList<QVariant> &arguments)
 {
@@ -83,8 +104,10 @@ TEST_P(AlertRulesTest, AlertsFireExactlyWhenDue)
         alerts.clear();
         if (step == "tick") {
             monitor.TimerFullyChargedTimer();
+        } else if (step == "full off") {
+            monitor.setFullAlert(false, c.fullLevel);
         } else {
-            queue.readings.push_back(step == "X" ? std::nullopt : std::optional(statusOf(step)));
+            queue.readings.push_back(statusOf(step));
             monitor.Timer1Timer();
         }
         std::string raised;
@@ -110,6 +133,10 @@ INSTANTIATE_TEST_SUITE_P(
                  {{"M92", "F92"}, {"M89", ""}, {"tick", ""}}},
         RuleCase{"UncheckedFullAlertTicksSilently", false, 90, false, 10,
                  {{"M95", ""}, {"tick", ""}}},
+        // The box unticked while the repeat runs: nothing more, even at a rise or below the level.
+        RuleCase{"FullAlertUntickedWhileRepeating", true, 90, false, 10,
+                 {{"M95", "F95"}, {"tick", "F95"}, {"full off", ""}, {"tick", ""},
+                  {"M96", ""}, {"tick", ""}, {"M80", ""}, {"tick", ""}}},
         RuleCase{"LowAlertAtEachNewDrop", false, 90, true, 10,
                  {{"B12", ""}, {"B11", ""}, {"B10", "L10"}, {"B9", "L9"}, {"B9", ""},
                   {"B10", ""}, {"B9", "L9"}}},
@@ -119,7 +146,15 @@ INSTANTIATE_TEST_SUITE_P(
         RuleCase{"BatteryRemovedStopsTheRepeat", true, 90, false, 10,
                  {{"M95", "F95"}, {"N", ""}, {"tick", ""}, {"tick", ""}}},
         RuleCase{"UnknownChargeNeitherRaisesNorHidesAnAlert", true, 90, true, 10,
-                 {{"?", ""}, {"B50", ""}, {"?", ""}, {"B9", "L9"}, {"?", ""}, {"B9", ""}}},
+                 {{"B?", ""}, {"B50", ""}, {"B?", ""}, {"B9", "L9"}, {"B?", ""}, {"B9", ""}}},
+        // On mains the repeat keeps its rhythm through an unknown charge but stays silent.
+        RuleCase{"UnknownChargeSilencesTheRepeat", true, 90, false, 10,
+                 {{"M95", "F95"}, {"tick", "F95"}, {"M?", ""}, {"tick", ""}, {"tick", ""},
+                  {"M95", ""}, {"tick", "F95"}}},
+        // A reading that told nothing does not count as mains: the repeat stops at its tick.
+        RuleCase{"ReadingOfNothingStopsTheRepeat", true, 90, true, 10,
+                 {{"M95", "F95"}, {"U", ""}, {"tick", ""}, {"M95", ""}, {"tick", "F95"},
+                  {"B9", "L9"}, {"U", ""}, {"B9", ""}, {"B8", "L8"}}},
         RuleCase{"FailedReadingChangesNothing", false, 90, true, 10,
                  {{"B11", ""}, {"X", ""}, {"B10", "L10"}}}),
     [](const auto &info) { return std::string(info.param.name); });
@@ -136,13 +171,19 @@ protected:
     {
     }
 
-    BatteryDisplay read(const std::string &step)
+    // The displays that the reading emits.
+    std::vector<BatteryDisplay> read(const std::string &step)
     {
         QSignalSpy displays(&monitor, &BatteryMonitor::displayChanged);
         queue->readings.push_back(statusOf(step));
         monitor.Timer1Timer();
-        return displays.isEmpty() ? BatteryDisplay{} : displays.last().at(0).value<BatteryDisplay>();
+        std::vector<BatteryDisplay> emitted;
+        for (const auto &arguments : displays)
+            emitted.push_back(arguments.at(0).value<BatteryDisplay>());
+        return emitted;
     }
+
+    QTimer *timer(const QString &name) { return monitor.findChild<QTimer *>(name); }
 
     QueuedReader *queue = nullptr;
     BatteryMonitor monitor;
@@ -150,31 +191,64 @@ protected:
 
 TEST_F(BatteryMonitorTest, DisplayOfEachKindOfReading)
 {
-    const QColor green(0, 128, 0);
-    const QColor red(255, 0, 0);
-    struct Row
-    {
-        std::string step;
-        BatteryDisplay expected;
+    using Display = std::vector<BatteryDisplay>;
+    const std::pair<std::string, BatteryDisplay> rows[] = {
+        {"M95", {true, 95, u"95%"_qs, u"Charging"_qs, Tone::Green}},
+        {"M100", {true, 100, u"100%"_qs, u"Fully Charged"_qs, Tone::Green}},
+        {"m95", {true, 95, u"95%"_qs, u"Discharging"_qs, Tone::Red}},
+        {"m100", {true, 100, u"100%"_qs, u"Fully Charged"_qs, Tone::Green}},
+        {"B40", {true, 40, u"40%"_qs, u"Discharging"_qs, Tone::Red}},
+        {"B?", {true, 0, u"?"_qs, u"Discharging"_qs, Tone::Red}},
+        {"M?", {true, 0, u"?"_qs, u"Charging"_qs, Tone::Green}},
+        {"U", {true, 0, u"?"_qs, u"?"_qs, Tone::Black}},
+        {"N", {false, 0, QString(), u"AC Power"_qs, Tone::Black}},
+        {"B100", {true, 100, u"100%"_qs, u"Discharging"_qs, Tone::Red}},
     };
-    const Row rows[] = {
-        {"M95", {true, 95, Qt::white, u"95%"_qs, u"Charging"_qs, green}},
-        {"M100", {true, 100, Qt::white, u"100%"_qs, u"Fully Charged"_qs, green}},
-        {"m100", {true, 100, Qt::white, u"100%"_qs, u"Fully Charged"_qs, green}},
-        {"m95", {true, 95, Qt::white, u"95%"_qs, u"Discharging"_qs, red}},
-        {"B40", {true, 40, Qt::white, u"40%"_qs, u"Discharging"_qs, red}},
-        {"?", {true, 0, Qt::white, u"?"_qs, u"Discharging"_qs, red}},
-        {"N", {false, 0, QColor(0, 128, 255), QString(), u"AC Power"_qs, Qt::black}},
-    };
-    for (const Row &row : rows)
-        EXPECT_EQ(read(row.step), row.expected) << row.step;
+    for (const auto &[step, expected] : rows)
+        EXPECT_EQ(read(step), Display{expected}) << step;
 }
 
-TEST_F(BatteryMonitorTest, RepeatTimerRunsEveryThirtySecondsAndKeepsItsRhythm)
+TEST_F(BatteryMonitorTest, TellsTheDisplayOnlyWhenItChanges)
 {
-    const auto *repeat = monitor.findChild<QTimer *>(u"TimerFullyCharged"_qs);
+    const BatteryDisplay at40{true, 40, u"40%"_qs, u"Discharging"_qs, Tone::Red};
+    const BatteryDisplay at39{true, 39, u"39%"_qs, u"Discharging"_qs, Tone::Red};
+    using Display = std::vector<BatteryDisplay>;
+    EXPECT_EQ(read("B40"), Display{at40}) << "the first reading always tells";
+    EXPECT_EQ(read("B40"), Display{});
+    EXPECT_EQ(read("X"), Display{});
+    EXPECT_EQ(read("B39"), Display{at39});
+    EXPECT_EQ(read("B39"), Display{});
+    EXPECT_EQ(read("B40"), Display{at40});
+}
+
+TEST_F(BatteryMonitorTest, FirstReadingTellsEvenTheDefaultDisplay)
+{
+    // A display equal to a default-made one is still news to a view that has shown nothing.
+    queue->readings.push_back(PowerStatus{PowerSource::Mains, true, false, 0});
+    QSignalSpy displays(&monitor, &BatteryMonitor::displayChanged);
+    monitor.Timer1Timer();
+    EXPECT_EQ(displays.size(), 1);
+}
+
+TEST_F(BatteryMonitorTest, TimersHoldTheirPeriodsToTheMillisecond)
+{
+    const std::pair<QString, int> timers[] = {{u"Timer1"_qs, 1000},
+                                              {u"TimerFullyCharged"_qs, 30000}};
+    for (const auto &[name, interval] : timers) {
+        const QTimer *found = timer(name);
+        ASSERT_NE(found, nullptr) << name.toStdString();
+        EXPECT_EQ(found->interval(), interval) << name.toStdString();
+        EXPECT_EQ(found->timerType(), Qt::PreciseTimer) << name.toStdString();
+    }
+    EXPECT_FALSE(timer(u"Timer1"_qs)->isActive());
+    monitor.start();
+    EXPECT_TRUE(timer(u"Timer1"_qs)->isActive());
+}
+
+TEST_F(BatteryMonitorTest, RepeatTimerKeepsItsRhythm)
+{
+    const QTimer *repeat = timer(u"TimerFullyCharged"_qs);
     ASSERT_NE(repeat, nullptr);
-    EXPECT_EQ(repeat->interval(), 30000);
     EXPECT_FALSE(repeat->isActive());
 
     monitor.setFullAlert(true, 90);
@@ -183,15 +257,86 @@ TEST_F(BatteryMonitorTest, RepeatTimerRunsEveryThirtySecondsAndKeepsItsRhythm)
     const int rhythm = repeat->timerId();
     read("M96");
     EXPECT_EQ(repeat->timerId(), rhythm) << "a rise alerts at once but does not restart the rhythm";
+    read("M?");
+    EXPECT_EQ(repeat->timerId(), rhythm) << "an unknown charge leaves the rhythm alone";
+}
+
+TEST_F(BatteryMonitorTest, UntickingTheFullAlertLeavesTheRepeatTickingSilently)
+{
+    const QTimer *repeat = timer(u"TimerFullyCharged"_qs);
+    ASSERT_NE(repeat, nullptr);
+    monitor.setFullAlert(true, 90);
+    read("M95");
+    monitor.setFullAlert(false, 90);
+    read("M80");
+    QSignalSpy alerts(&monitor, &BatteryMonitor::alert);
+    monitor.TimerFullyChargedTimer();
+    EXPECT_TRUE(repeat->isActive());
+    EXPECT_TRUE(alerts.isEmpty());
 }
 
 TEST_F(BatteryMonitorTest, UnknownChargeKeepsTheLastTrustedValues)
 {
     monitor.setLowAlert(true, 10);
-    read("B50");
-    read("?");
-    EXPECT_EQ(monitor.lastPercent(), 50);
-    EXPECT_EQ(monitor.batteryPercent(), 50);
+    for (const char *unknown : {"B?", "U"}) {
+        read("B50");
+        read(unknown);
+        EXPECT_EQ(monitor.lastPercent(), 50) << unknown;
+        EXPECT_EQ(monitor.batteryPercent(), 50) << unknown;
+    }
+}
+
+// The monitor over this platform's reader: a laptop whose kernel lists no adapter, so that the
+// battery's own status tells the power source.
+class MonitorOnFakeTreeTest : public testing::Test
+{
+protected:
+    void setBattery(const char *status, const char *capacity)
+    {
+        for (const auto &[name, value] :
+             {std::pair{"type", "Battery"}, {"status", status}, {"capacity", capacity}}) {
+            QFile file(m_root + u"/BAT0/"_qs + QString::fromLatin1(name));
+            ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+            ASSERT_GT(file.write(QByteArray(value) + '\n'), 0);
+        }
+    }
+
+    QTemporaryDir m_folder;
+    QString m_root = m_folder.path() + u"/power_supply"_qs;
+    bool m_made = QDir().mkpath(m_root + u"/BAT0"_qs);
+    ScopedFolderVariable m_environment{"AMPELORA_POWER_SUPPLY_ROOT", m_root};
+    BatteryMonitor m_monitor{platform::CreatePowerStatusReader()};
+    QSignalSpy m_displays{&m_monitor, &BatteryMonitor::displayChanged};
+    QSignalSpy m_alerts{&m_monitor, &BatteryMonitor::alert};
+};
+
+TEST_F(MonitorOnFakeTreeTest, ChargingBatteryWithoutAdapterCountsAsMains)
+{
+    ASSERT_TRUE(m_made);
+    m_monitor.setFullAlert(true, 90);
+    setBattery("Charging", "95");
+    m_monitor.Timer1Timer();
+    ASSERT_EQ(m_displays.size(), 1);
+    EXPECT_EQ(m_displays.last().at(0).value<BatteryDisplay>(),
+              (BatteryDisplay{true, 95, u"95%"_qs, u"Charging"_qs, Tone::Green}));
+    ASSERT_EQ(m_alerts.size(), 1);
+    EXPECT_EQ(alertText(m_alerts.last()), "F95");
+}
+
+TEST_F(MonitorOnFakeTreeTest, DischargingBatteryWithoutAdapterCountsAsBattery)
+{
+    ASSERT_TRUE(m_made);
+    m_monitor.setFullAlert(true, 90);
+    m_monitor.setLowAlert(true, 10);
+    setBattery("Discharging", "95");
+    m_monitor.Timer1Timer();
+    setBattery("Discharging", "9");
+    m_monitor.Timer1Timer();
+    ASSERT_EQ(m_displays.size(), 2);
+    EXPECT_EQ(m_displays.last().at(0).value<BatteryDisplay>(),
+              (BatteryDisplay{true, 9, u"9%"_qs, u"Discharging"_qs, Tone::Red}));
+    ASSERT_EQ(m_alerts.size(), 1) << "no full alert off mains";
+    EXPECT_EQ(alertText(m_alerts.last()), "L9");
 }
 
 } // namespace

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <initializer_list>
 #include <optional>
 #include <ostream>
@@ -14,6 +15,8 @@
 #include <utility>
 #include <vector>
 
+#include <fcntl.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -21,20 +24,40 @@ namespace platform {
 
 void PrintTo(const PowerStatus &status, std::ostream *out)
 {
-    *out << "{mains " << int(status.mainsStatus) << ", flags " << int(status.batteryFlags)
-         << ", percent " << int(status.batteryPercent) << '}';
+    constexpr const char *Sources[] = {"mains", "battery", "unknown source"};
+    *out << '{' << Sources[static_cast<int>(status.source)]
+         << (status.hasBattery ? ", a battery" : ", no battery")
+         << (status.charging ? ", charging" : "") << ", percent ";
+    if (status.percent)
+        *out << *status.percent;
+    else
+        *out << "none";
+    *out << '}';
 }
 
 } // namespace platform
 
 namespace {
 
+using platform::PowerSource;
 using platform::PowerStatus;
 
-constexpr quint8 Mains = PowerStatus::OnMains;
-constexpr quint8 Unknown = PowerStatus::Unknown;
-constexpr quint8 Charging = PowerStatus::Charging;
-constexpr quint8 NoBattery = PowerStatus::NoBattery;
+constexpr PowerSource Mains = PowerSource::Mains;
+constexpr PowerSource OnBattery = PowerSource::Battery;
+constexpr PowerSource UnknownSource = PowerSource::Unknown;
+constexpr bool Charging = true;
+constexpr bool Idle = false;
+constexpr std::optional<int> None;
+
+constexpr PowerStatus withBattery(PowerSource source, bool charging, std::optional<int> percent)
+{
+    return {source, true, charging, percent};
+}
+
+constexpr PowerStatus withoutBattery(PowerSource source)
+{
+    return {source, false, false, None};
+}
 
 // Table cases print as their names.
 template <typename Case>
@@ -81,6 +104,20 @@ Tree battery(const char *folder, const char *status, const char *capacity)
 {
     return supply(folder, {{"type", "Battery"}, {"present", "1"}, {"status", status},
                            {"capacity", capacity}});
+}
+
+constexpr const char *Max = "18446744073709551615";
+
+Tree energyBattery(const char *folder, const char *now, const char *full)
+{
+    return supply(folder, {{"type", "Battery"}, {"status", "Discharging"}, {"energy_now", now},
+                           {"energy_full", full}});
+}
+
+Tree chargeBattery(const char *folder, const char *now, const char *full)
+{
+    return supply(folder, {{"type", "Battery"}, {"status", "Discharging"}, {"charge_now", now},
+                           {"charge_full", full}});
 }
 
 Tree adapter(const char *folder, const char *type, const char *online)
@@ -184,27 +221,47 @@ INSTANTIATE_TEST_SUITE_P(Machines, MachineTest, testing::Values(
             battery("BAT0", "Charging", "57")
                 + supply("BAT0", {{"energy_now", "30000000"}, {"energy_full", "60000000"}})
                 + ac("1"),
-            {Mains, Charging, 57}},
-    Machine{"LaptopOnBattery", battery("BAT0", "Discharging", "80") + ac("0"), {0, 0, 80}},
+            withBattery(Mains, Charging, 57)},
+    Machine{"LaptopOnBattery", battery("BAT0", "Discharging", "80") + ac("0"),
+            withBattery(OnBattery, Idle, 80)},
     Machine{"LaptopOnMainsNotCharging", battery("BAT0", "Not charging", "80") + ac("1"),
-            {Mains, 0, 80}},
+            withBattery(Mains, Idle, 80)},
     Machine{"EnergyOnlyRoundsToNearest",
             supply("BAT1", {{"type", "Battery"}, {"status", "Discharging"},
                             {"energy_now", "12345"}, {"energy_full", "20000"}})
                 + adapter("ADP1", "Mains", "0"),
-            {0, 0, 62}},
+            withBattery(OnBattery, Idle, 62)},
     Machine{"ChargeOnly",
             supply("BAT0", {{"type", "Battery"}, {"status", "Full"},
                             {"charge_now", "1500000"}, {"charge_full", "4000000"}})
                 + ac("1"),
-            {Mains, 0, 38}},
+            withBattery(Mains, Idle, 38)},
     Machine{"EnergyAboveFullIsFull",
             supply("BAT0", {{"type", "Battery"}, {"energy_now", "51000000"},
                             {"energy_full", "50000000"}}),
-            {Unknown, 0, 100}},
+            withBattery(UnknownSource, Idle, 100)},
     Machine{"EnergyFullOfZeroTellsNothing",
             supply("BAT0", {{"type", "Battery"}, {"energy_now", "0"}, {"energy_full", "0"}}),
-            {Unknown, 0, Unknown}},
+            withBattery(UnknownSource, Idle, None)},
+    // Kernel figures are 64-bit: a ratio of them saturates at full, never wraps or overflows.
+    Machine{"EnergyMaxAgainstOne", energyBattery("BAT0", Max, "1"),
+            withBattery(OnBattery, Idle, 100)},
+    Machine{"EnergyTenToTheSeventeenAgainstThousand",
+            energyBattery("BAT0", "100000000000000000", "1000"),
+            withBattery(OnBattery, Idle, 100)},
+    Machine{"EnergyOneAgainstMax", energyBattery("BAT0", "1", Max),
+            withBattery(OnBattery, Idle, 0)},
+    Machine{"ChargeMaxAgainstOne", chargeBattery("BAT0", Max, "1"),
+            withBattery(OnBattery, Idle, 100)},
+    Machine{"TwoBatteriesMaxAgainstOne",
+            energyBattery("BAT0", Max, "1") + energyBattery("BAT1", Max, "1"),
+            withBattery(OnBattery, Idle, 100)},
+    Machine{"TwoBatteriesOneFarAboveFull",
+            energyBattery("BAT0", Max, "1") + energyBattery("BAT1", "0", "1000"),
+            withBattery(OnBattery, Idle, 100)},
+    Machine{"TwoBatteriesSummedBeyond64Bits",
+            chargeBattery("BAT0", Max, Max) + chargeBattery("BAT1", "0", Max),
+            withBattery(OnBattery, Idle, 50)},
     // Two batteries weigh by what they hold: 18 + 6 of 20 + 60 Wh, not the capacities' mean 50.
     Machine{"TwoBatteriesWeighedByEnergy",
             battery("BAT0", "Discharging", "90")
@@ -212,66 +269,75 @@ INSTANTIATE_TEST_SUITE_P(Machines, MachineTest, testing::Values(
                 + battery("BAT1", "Not charging", "10")
                 + supply("BAT1", {{"energy_now", "6000000"}, {"energy_full", "60000000"}})
                 + ac("0"),
-            {0, 0, 30}},
+            withBattery(OnBattery, Idle, 30)},
     Machine{"TwoBatteriesWeighedByCharge",
             supply("BAT0", {{"type", "Battery"}, {"charge_now", "1000000"},
                             {"charge_full", "1000000"}})
                 + supply("BAT1", {{"type", "Battery"}, {"charge_now", "0"},
                                   {"charge_full", "3000000"}}),
-            {Unknown, 0, 25}},
+            withBattery(UnknownSource, Idle, 25)},
     Machine{"TwoBatteriesInDifferentUnitsAverage",
             battery("BAT0", "Discharging", "70")
                 + supply("BAT0", {{"energy_now", "1"}, {"energy_full", "10"}})
                 + battery("BAT1", "Discharging", "31")
                 + supply("BAT1", {{"charge_now", "1"}, {"charge_full", "10"}}),
-            {0, 0, 51}},
+            withBattery(OnBattery, Idle, 51)},
+    Machine{"DifferentUnitsFallBackToEnergyWithoutCapacity",
+            energyBattery("BAT0", "1", "4") + battery("BAT1", "Discharging", "70")
+                + supply("BAT1", {{"charge_now", "3"}, {"charge_full", "4"}}),
+            withBattery(OnBattery, Idle, 48)},
     Machine{"SecondBatteryWithoutFigureIsLeftOut",
             battery("BAT0", "Discharging", "64") + battery("BAT1", "Discharging", "abc"),
-            {0, 0, 64}},
+            withBattery(OnBattery, Idle, 64)},
     Machine{"SecondBatteryNotPresent",
             battery("BAT0", "Discharging", "50")
                 + supply("BAT1", {{"type", "Battery"}, {"present", "0"}, {"status", "Unknown"},
                                   {"capacity", "0"}}),
-            {0, 0, 50}},
+            withBattery(OnBattery, Idle, 50)},
     Machine{"OnlyBatteryNotPresent",
             supply("BAT0", {{"type", "Battery"}, {"present", "0"}, {"capacity", "0"}}) + ac("1"),
-            {Mains, NoBattery, Unknown}},
-    Machine{"DesktopWithAc", ac("1"), {Mains, NoBattery, Unknown}},
-    Machine{"DesktopWithAcad", adapter("ACAD", "Mains", "1"), {Mains, NoBattery, Unknown}},
+            withoutBattery(Mains)},
+    Machine{"DesktopWithAc", ac("1"), withoutBattery(Mains)},
+    Machine{"DesktopWithAcad", adapter("ACAD", "Mains", "1"), withoutBattery(Mains)},
     Machine{"UsbCOnlineBesideOfflineMains",
             battery("BAT0", "Charging", "42") + ac("0")
                 + adapter("ucsi-source-psy-USBC000:001", "USB", "0")
                 + adapter("ucsi-source-psy-USBC000:002", "USB", "1"),
-            {Mains, Charging, 42}},
+            withBattery(Mains, Charging, 42)},
     Machine{"UsbCAllOffline",
             battery("BAT0", "Discharging", "42")
                 + adapter("ucsi-source-psy-USBC000:001", "USB", "0")
                 + adapter("ucsi-source-psy-USBC000:002", "USB", "0"),
-            {0, 0, 42}},
+            withBattery(OnBattery, Idle, 42)},
     Machine{"ProgrammableUsbPdOnline",
             battery("BAT0", "Charging", "42") + adapter("USBC0", "USB_PD", "2"),
-            {Mains, Charging, 42}},
+            withBattery(Mains, Charging, 42)},
     Machine{"AdapterWithoutOnlineTellsNothing",
             battery("BAT0", "Discharging", "42") + supply("AC", {{"type", "Mains"}}),
-            {0, 0, 42}},
+            withBattery(OnBattery, Idle, 42)},
     Machine{"UpsIsNeitherBatteryNorAdapter",
             supply("ups0", {{"type", "UPS"}, {"status", "Charging"}, {"capacity", "100"},
                             {"online", "1"}})
                 + battery("BAT0", "Discharging", "45") + ac("0"),
-            {0, 0, 45}},
+            withBattery(OnBattery, Idle, 45)},
     Machine{"MouseBesideLaptopIsIgnored",
-            mouse("Charging") + battery("BAT0", "Discharging", "77") + ac("0"), {0, 0, 77}},
-    Machine{"MouseAlone", mouse("Charging") + ac("1"), {Mains, NoBattery, Unknown}},
-    Machine{"MouseAloneTellsNoMains", mouse("Charging"), {Unknown, NoBattery, Unknown}},
-    Machine{"NoAdapterCharging", battery("BAT0", "Charging", "20"), {Mains, Charging, 20}},
-    Machine{"NoAdapterDischarging", battery("BAT0", "Discharging", "20"), {0, 0, 20}},
-    Machine{"NoAdapterFull", battery("BAT0", "Full", "100"), {Mains, 0, 100}},
-    Machine{"NoAdapterNotCharging", battery("BAT0", "Not charging", "80"), {Mains, 0, 80}},
-    Machine{"NoAdapterUnknown", battery("BAT0", "Unknown", "80"), {Unknown, 0, 80}},
+            mouse("Charging") + battery("BAT0", "Discharging", "77") + ac("0"),
+            withBattery(OnBattery, Idle, 77)},
+    Machine{"MouseAlone", mouse("Charging") + ac("1"), withoutBattery(Mains)},
+    Machine{"MouseAloneTellsNoMains", mouse("Charging"), withoutBattery(UnknownSource)},
+    Machine{"NoAdapterCharging", battery("BAT0", "Charging", "20"),
+            withBattery(Mains, Charging, 20)},
+    Machine{"NoAdapterDischarging", battery("BAT0", "Discharging", "20"),
+            withBattery(OnBattery, Idle, 20)},
+    Machine{"NoAdapterFull", battery("BAT0", "Full", "100"), withBattery(Mains, Idle, 100)},
+    Machine{"NoAdapterNotCharging", battery("BAT0", "Not charging", "80"),
+            withBattery(Mains, Idle, 80)},
+    Machine{"NoAdapterUnknown", battery("BAT0", "Unknown", "80"),
+            withBattery(UnknownSource, Idle, 80)},
     Machine{"NoAdapterOneOfTwoIdles",
             battery("BAT0", "Not charging", "80") + battery("BAT1", "Discharging", "40"),
-            {0, 0, 60}},
-    Machine{"Empty", {}, {Unknown, NoBattery, Unknown}},
+            withBattery(OnBattery, Idle, 60)},
+    Machine{"Empty", {}, withoutBattery(UnknownSource)},
     // The kernel's entries are links to device folders.
     Machine{"EntriesLinkToDeviceFolders",
             supply("../devices/LNXSYSTM:00/PNP0C0A:00/power_supply/BAT0",
@@ -282,33 +348,33 @@ INSTANTIATE_TEST_SUITE_P(Machines, MachineTest, testing::Values(
                         Node::Link},
                        {u"AC"_qs, "../devices/LNXSYSTM:00/ACPI0003:00/power_supply/AC",
                         Node::Link}},
-            {0, 0, 66}},
+            withBattery(OnBattery, Idle, 66)},
     // Broken entries and files spoil only what they hold.
     Machine{"LinkLoopEntries",
             battery("BAT0", "Discharging", "33")
                 + Tree{{u"loopA"_qs, "loopB", Node::Link}, {u"loopB"_qs, "loopA", Node::Link}},
-            {0, 0, 33}},
+            withBattery(OnBattery, Idle, 33)},
     Machine{"LinkLoopAttribute",
             battery("BAT0", "Discharging", "33") + ac("0")
                 + supply("BAT0", {{"energy_now", "1"}, {"energy_full", "4"}})
                 + Tree{{u"BAT0/capacity"_qs, "capacity", Node::Link},
                        {u"AC/online"_qs, "online", Node::Link}},
-            {0, 0, 25}},
+            withBattery(OnBattery, Idle, 25)},
     Machine{"EntryLinkingNowhere",
             battery("BAT0", "Discharging", "33") + Tree{{u"BAT1"_qs, "../gone/BAT1", Node::Link}},
-            {0, 0, 33}},
+            withBattery(OnBattery, Idle, 33)},
     Machine{"EmptyTypeFile",
             battery("BAT0", "Discharging", "33") + battery("BAT1", "Charging", "90")
                 + Tree{{u"BAT1/type"_qs, ""}},
-            {0, 0, 33}},
+            withBattery(OnBattery, Idle, 33)},
     Machine{"FifoAndFolderAsAttributes",
             battery("BAT0", "Charging", "33") + ac("1")
                 + Tree{{u"BAT0/status"_qs, {}, Node::Fifo},
                        {u"BAT0/capacity"_qs, {}, Node::Folder}},
-            {Mains, 0, Unknown}},
+            withBattery(Mains, Idle, None)},
     Machine{"StrayFile",
             battery("BAT0", "Discharging", "33") + Tree{{u"uevent"_qs, "POWER_SUPPLY_NAME=BAT9\n"}},
-            {0, 0, 33}}),
+            withBattery(OnBattery, Idle, 33)}),
     caseName<Machine>);
 
 // Only plain integers 0..100 are taken from `capacity`; otherwise energy tells, if it can.
@@ -316,8 +382,8 @@ struct CapacityText
 {
     const char *name;
     QByteArray bytes;
-    quint8 alone;      // the battery has nothing else
-    quint8 withEnergy; // the battery also holds 1 of 4 Wh
+    std::optional<int> alone;      // the battery has nothing else
+    std::optional<int> withEnergy; // the battery also holds 1 of 4 Wh
 };
 
 class CapacityTextTest : public PowerStatusTest, public testing::WithParamInterface<CapacityText>
@@ -328,9 +394,9 @@ TEST_P(CapacityTextTest, IsTrustedOnlyWhenPlain)
 {
     const Tree laptop = battery("BAT0", "Discharging", "0")
                         + Tree{{u"BAT0/capacity"_qs, GetParam().bytes}};
-    EXPECT_EQ(readTree(laptop), (PowerStatus{0, 0, GetParam().alone}));
+    EXPECT_EQ(readTree(laptop), withBattery(OnBattery, Idle, GetParam().alone));
     const Tree withEnergy = supply("BAT0", {{"energy_now", "1000000"}, {"energy_full", "4000000"}});
-    EXPECT_EQ(readTree(withEnergy), (PowerStatus{0, 0, GetParam().withEnergy}));
+    EXPECT_EQ(readTree(withEnergy), withBattery(OnBattery, Idle, GetParam().withEnergy));
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -339,15 +405,15 @@ INSTANTIATE_TEST_SUITE_P(
                     CapacityText{"Zero", "0\n", 0, 0},
                     CapacityText{"TrailingNewlines", "100\n\n", 100, 100},
                     CapacityText{"SurroundingSpace", "  42 \n", 42, 42},
-                    CapacityText{"Letters", "abc\n", Unknown, 25},
-                    CapacityText{"Negative", "-5\n", Unknown, 25},
-                    CapacityText{"PlusSign", "+5\n", Unknown, 25},
-                    CapacityText{"AboveHundred", "250\n", Unknown, 25},
-                    CapacityText{"Empty", "", Unknown, 25},
-                    CapacityText{"OnlyNewline", "\n", Unknown, 25},
-                    CapacityText{"NumberAndText", "42%\n", Unknown, 25},
-                    CapacityText{"Overflowing", "99999999999999999999999\n", Unknown, 25},
-                    CapacityText{"LongerThanAValue", "42" + QByteArray(300, ' ') + "7\n", Unknown,
+                    CapacityText{"Letters", "abc\n", None, 25},
+                    CapacityText{"Negative", "-5\n", None, 25},
+                    CapacityText{"PlusSign", "+5\n", None, 25},
+                    CapacityText{"AboveHundred", "250\n", None, 25},
+                    CapacityText{"Empty", "", None, 25},
+                    CapacityText{"OnlyNewline", "\n", None, 25},
+                    CapacityText{"NumberAndText", "42%\n", None, 25},
+                    CapacityText{"Overflowing", "99999999999999999999999\n", None, 25},
+                    CapacityText{"LongerThanAValue", "42" + QByteArray(300, ' ') + "7\n", None,
                                  25}),
     caseName<CapacityText>);
 
@@ -390,15 +456,15 @@ TEST_F(PowerStatusTest, FollowsSuppliesAddedAndRemoved)
         {{}, {}, std::nullopt},
         {battery("BAT0", "Charging", "80")
              + supply("BAT0", {{"energy_now", "40"}, {"energy_full", "50"}}) + ac("1"),
-         {}, PowerStatus{Mains, Charging, 80}},
+         {}, withBattery(Mains, Charging, 80)},
         {battery("BAT1", "Discharging", "20")
              + supply("BAT1", {{"energy_now", "10"}, {"energy_full", "50"}}),
-         {}, PowerStatus{Mains, Charging, 50}},
-        {{}, {"BAT1"}, PowerStatus{Mains, Charging, 80}},
+         {}, withBattery(Mains, Charging, 50)},
+        {{}, {"BAT1"}, withBattery(Mains, Charging, 80)},
         {adapter("ucsi-source-psy-USBC000:001", "USB", "1") + ac("0"), {},
-         PowerStatus{Mains, Charging, 80}},
-        {{}, {"ucsi-source-psy-USBC000:001"}, PowerStatus{0, Charging, 80}},
-        {{}, {"BAT0", "AC"}, PowerStatus{Unknown, NoBattery, Unknown}},
+         withBattery(Mains, Charging, 80)},
+        {{}, {"ucsi-source-psy-USBC000:001"}, withBattery(OnBattery, Charging, 80)},
+        {{}, {"BAT0", "AC"}, withoutBattery(UnknownSource)},
         {{}, {"."}, std::nullopt},
     };
     const auto reader = platform::CreatePowerStatusReader();
@@ -410,6 +476,101 @@ TEST_F(PowerStatusTest, FollowsSuppliesAddedAndRemoved)
             ASSERT_TRUE(QDir(m_root + u'/' + QString::fromLatin1(folder)).removeRecursively());
         EXPECT_EQ(reader->read(), step.expected);
     }
+}
+
+// One reader keeps what it learnt of a supply only while that supply lasts, and only what cannot
+// change: a supply caught half made, or replaced under its name, is read afresh.
+TEST_F(PowerStatusTest, LearnsEachSupplyAfresh)
+{
+    const auto reader = platform::CreatePowerStatusReader();
+    // The kernel links a supply before it adds the attributes: first without `type`, then a
+    // peripheral's battery before its `scope`.
+    ASSERT_TRUE(write(m_root, supply("BAT0", {{"status", "Discharging"}, {"capacity", "40"}})
+                                  + supply("hid", {{"type", "Battery"}, {"status", "Charging"},
+                                                   {"capacity", "5"}})));
+    EXPECT_EQ(reader->read(), withBattery(Mains, Charging, 5));
+    ASSERT_TRUE(write(m_root, supply("BAT0", {{"type", "Battery"}})
+                                  + supply("hid", {{"scope", "Device"}})));
+    EXPECT_EQ(reader->read(), withBattery(OnBattery, Idle, 40));
+
+    // BAT0 replaced by an adapter of the same name: made beside it, then moved in.
+    ASSERT_TRUE(write(m_root, adapter("new", "Mains", "1")));
+    ASSERT_TRUE(QDir(m_root + u"/BAT0"_qs).removeRecursively());
+    ASSERT_TRUE(QDir(m_root).rename(u"new"_qs, u"BAT0"_qs));
+    EXPECT_EQ(reader->read(), withoutBattery(Mains));
+}
+
+// A reading cut short by a failure would leave supplies out and report what is left as the
+// machine's state; it must report that nothing is known instead.
+class ReadingFailureTest : public PowerStatusTest
+{
+protected:
+    // Two batteries weighed together, and an adapter: a reading that misses any of them is wrong.
+    const Tree m_laptop =
+        battery("BAT0", "Charging", "81")
+        + supply("BAT0", {{"energy_now", "40500000"}, {"energy_full", "50000000"}})
+        + battery("BAT1", "Not charging", "40")
+        + supply("BAT1", {{"energy_now", "8000000"}, {"energy_full", "20000000"}}) + ac("1");
+    const PowerStatus m_truth = withBattery(Mains, Charging, 69);
+};
+
+// Lowers the limit of open files while it lives.
+class OpenFileLimit
+{
+public:
+    explicit OpenFileLimit(rlim_t limit)
+    {
+        ::getrlimit(RLIMIT_NOFILE, &m_saved);
+        rlimit lowered = m_saved;
+        lowered.rlim_cur = limit;
+        m_lowered = ::setrlimit(RLIMIT_NOFILE, &lowered) == 0;
+    }
+    ~OpenFileLimit() { ::setrlimit(RLIMIT_NOFILE, &m_saved); }
+    Q_DISABLE_COPY_MOVE(OpenFileLimit)
+
+    bool lowered() const { return m_lowered; }
+
+private:
+    rlimit m_saved{};
+    bool m_lowered = false;
+};
+
+TEST_F(ReadingFailureTest, OutOfFileDescriptorsReadsAsUnknown)
+{
+    ASSERT_TRUE(write(m_root, m_laptop));
+    const auto reader = platform::CreatePowerStatusReader();
+    ASSERT_EQ(reader->read(), m_truth);
+
+    // From no descriptor left to plenty: each limit cuts the reading at another file.
+    const int lowestFree = ::open("/dev/null", O_RDONLY | O_CLOEXEC);
+    ASSERT_GE(lowestFree, 0);
+    ::close(lowestFree);
+    std::vector<std::optional<PowerStatus>> readings;
+    for (int spare = 0; spare <= 32; ++spare) {
+        const OpenFileLimit limit(static_cast<rlim_t>(lowestFree + spare));
+        ASSERT_TRUE(limit.lowered());
+        readings.push_back(reader->read());
+    }
+
+    EXPECT_EQ(readings.front(), PowerStatus::unknown());
+    EXPECT_EQ(readings.back(), m_truth);
+    for (std::size_t spare = 0; spare < readings.size(); ++spare) {
+        EXPECT_TRUE(readings[spare] == m_truth || readings[spare] == PowerStatus::unknown())
+            << "with " << spare << " spare descriptors: "
+            << testing::PrintToString(readings[spare]);
+    }
+    EXPECT_GT(std::ranges::count(readings, PowerStatus::unknown()), 2)
+        << "the limit fell only before the folder was opened";
+}
+
+TEST_F(ReadingFailureTest, UnreadableAttributeReadsAsUnknown)
+{
+    ASSERT_TRUE(write(m_root, m_laptop));
+    const QByteArray energy = QFile::encodeName(m_root + u"/BAT1/energy_now"_qs);
+    ASSERT_EQ(::chmod(energy.constData(), 0), 0);
+    if (::access(energy.constData(), R_OK) == 0)
+        GTEST_SKIP() << "permissions do not hold for this user";
+    EXPECT_EQ(platform::CreatePowerStatusReader()->read(), PowerStatus::unknown());
 }
 
 } // namespace
