@@ -132,11 +132,12 @@ Scan scanText(QStringView text, QStringView key)
     return scan;
 }
 
-// Every line ends in LF, the last one included; CR LF, LF and CR all end a line in the file.
-QString withLfLineEnds(QStringView text)
+// The text as the program keeps it: every line ends in LF (CR LF, LF and CR all end a line in
+// the file), and a text that is not empty ends in an empty line, as the program writes it.
+QString keptText(QStringView text)
 {
     QString result;
-    result.reserve(text.size() + 1);
+    result.reserve(text.size() + 2);
     for (qsizetype i = 0; i < text.size(); ++i) {
         if (text[i] != u'\r') {
             result += text[i];
@@ -147,6 +148,8 @@ QString withLfLineEnds(QStringView text)
             ++i;
     }
     if (!result.isEmpty() && !result.endsWith(u'\n'))
+        result += u'\n';
+    if (!result.isEmpty() && result != u"\n"_qs && !result.endsWith(u"\n\n"))
         result += u'\n';
     return result;
 }
@@ -178,7 +181,7 @@ std::optional<QString> settingsText(QByteArrayView bytes, QString &failure)
         failure = u"the text is not valid UTF-8"_qs;
         return std::nullopt;
     }
-    QString text = withLfLineEnds(decoded);
+    QString text = keptText(decoded);
     // Keys before any section would go unread, and lost at the next save's rewrite.
     if (scanText(text, {}).keyOutsideSection) {
         failure = u"it holds keys outside any section"_qs;
@@ -511,10 +514,7 @@ void SettingsFile::writeString(const QString &key, const QString &value)
     } else if (scan.insertAt >= 0) {
         m_text.insert(scan.insertAt, line);
     } else {
-        // A new section, set off from the text before it by an empty line.
-        const bool endsInEmptyLine = m_text.size() < 2 || m_text.endsWith(u"\n\n");
-        if (!m_text.isEmpty() && !endsInEmptyLine)
-            m_text += u'\n';
+        // A new section, after the empty line that ends the text.
         m_text += u'[' + SettingsSection + u"]\n" + line + u'\n';
     }
 }

@@ -43,6 +43,6 @@ public:
 
 private:
     QString m_path;
-    // Every line of the file, each ending in LF, without the byte-order mark.
+    // Every line of the file, each ending in LF, without the byte-order mark, and a last empty line.
     QString m_text;
 };

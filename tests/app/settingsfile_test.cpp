@@ -232,37 +232,37 @@ TEST_F(SettingsFileTest, SavesExactBytes)
          Bom + "[Settings]\r\nA=2\r\nB=x\r\n\r\n"},
         {"nothing written", {}, {}, Bom},
         {"existing key updated in place under the written name, new key after the last key",
-         QByteArray("[Settings]\nalpha=1\nBeta=2\n\n"), {{u"Delta"_qs, u"4"_qs}, {u"ALPHA"_qs, u"9"_qs}},
+         QByteArray("[Settings]\nalpha=1\nBeta=2\n"), {{u"Delta"_qs, u"4"_qs}, {u"ALPHA"_qs, u"9"_qs}},
          Bom + "[Settings]\r\nALPHA=9\r\nBeta=2\r\nDelta=4\r\n\r\n"},
         {"other sections kept in order, Settings created at the end after an empty line",
          QByteArray("[Window]\nLeft=10\n[Empty]\n[Extra]\nX=y"), {{u"A"_qs, u"1"_qs}},
          Bom + "[Window]\r\nLeft=10\r\n[Empty]\r\n[Extra]\r\nX=y\r\n\r\n[Settings]\r\nA=1\r\n\r\n"},
         {"Settings updated where it stands", QByteArray("[Before]\nK=v\n[settings]\nA=1\n[After]\nZ=z\n"),
          {{u"B"_qs, u"3"_qs}, {u"a"_qs, u"2"_qs}},
-         Bom + "[Before]\r\nK=v\r\n[settings]\r\na=2\r\nB=3\r\n[After]\r\nZ=z\r\n"},
-        {"new key goes after the last key, before trailing comments",
+         Bom + "[Before]\r\nK=v\r\n[settings]\r\na=2\r\nB=3\r\n[After]\r\nZ=z\r\n\r\n"},
+        {"new key goes after the last key, before comments after it",
          QByteArray("[Settings]\r\n; about A\r\nA=1\r\n\r\n; end\r\n"), {{u"B"_qs, u"2"_qs}},
-         Bom + "[Settings]\r\n; about A\r\nA=1\r\nB=2\r\n\r\n; end\r\n"},
+         Bom + "[Settings]\r\n; about A\r\nA=1\r\nB=2\r\n\r\n; end\r\n\r\n"},
         {"new key goes right after the header of a section without keys",
          QByteArray("[Settings]\r\n\r\n; end\r\n"), {{u"B"_qs, u"2"_qs}},
-         Bom + "[Settings]\r\nB=2\r\n\r\n; end\r\n"},
+         Bom + "[Settings]\r\nB=2\r\n\r\n; end\r\n\r\n"},
         {"new key goes to the last block of a repeated section",
          QByteArray("[Settings]\nA=1\n[Other]\nX=1\n[SETTINGS]\nB=2\n[Last]\n"), {{u"C"_qs, u"3"_qs}},
-         Bom + "[Settings]\r\nA=1\r\n[Other]\r\nX=1\r\n[SETTINGS]\r\nB=2\r\nC=3\r\n[Last]\r\n"},
-        {"comments, garbage, repeated keys and lines before any section kept",
+         Bom + "[Settings]\r\nA=1\r\n[Other]\r\nX=1\r\n[SETTINGS]\r\nB=2\r\nC=3\r\n[Last]\r\n\r\n"},
+        {"comments, garbage, repeated keys and lines before any section kept, an empty line added at the end",
          Bom + "; note\r\ngarbage\r\n[Settings]\r\n# note\r\ngarbage\r\n=orphan\r\nA=1\r\nB=b\r\nA=2\r\n",
          {{u"A"_qs, u"3"_qs}},
-         Bom + "; note\r\ngarbage\r\n[Settings]\r\n# note\r\ngarbage\r\n=orphan\r\nA=3\r\nB=b\r\nA=2\r\n"},
+         Bom + "; note\r\ngarbage\r\n[Settings]\r\n# note\r\ngarbage\r\n=orphan\r\nA=3\r\nB=b\r\nA=2\r\n\r\n"},
         {"unusual spacing kept on lines not written",
          QByteArray("  [ Settings ]  \n  A  =  1  \n B = 2\n"), {{u"A"_qs, u"3"_qs}},
-         Bom + "  [ Settings ]  \r\nA=3\r\n B = 2\r\n"},
+         Bom + "  [ Settings ]  \r\nA=3\r\n B = 2\r\n\r\n"},
         {"two byte-order marks: one written, every key kept", Bom + Bom + "[Settings]\r\nA=1\r\nB=2\r\n",
-         {{u"C"_qs, u"3"_qs}}, Bom + "[Settings]\r\nA=1\r\nB=2\r\nC=3\r\n"},
+         {{u"C"_qs, u"3"_qs}}, Bom + "[Settings]\r\nA=1\r\nB=2\r\nC=3\r\n\r\n"},
         {"header behind a byte-order mark inside the text, as when files are joined",
          Bom + "[Other]\r\nX=1\r\n" + Bom + "[Settings]\r\nA=1\r\n", {{u"A"_qs, u"2"_qs}},
-         Bom + "[Other]\r\nX=1\r\n" + Bom + "[Settings]\r\nA=2\r\n"},
+         Bom + "[Other]\r\nX=1\r\n" + Bom + "[Settings]\r\nA=2\r\n\r\n"},
         {"header with a comment", QByteArray("[Settings] ; ours\nA=1\n"), {{u"A"_qs, u"2"_qs}},
-         Bom + "[Settings] ; ours\r\nA=2\r\n"},
+         Bom + "[Settings] ; ours\r\nA=2\r\n\r\n"},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
@@ -602,7 +602,7 @@ TEST_F(SettingsFileTest, SaveKeepsLinkAndPermissions)
     settings.save();
 
     EXPECT_TRUE(QFileInfo(path).isSymLink());
-    EXPECT_EQ(readBytes(target), Bom + "[Settings]\r\nA=2\r\n");
+    EXPECT_EQ(readBytes(target), Bom + "[Settings]\r\nA=2\r\n\r\n");
     struct stat status {};
     ASSERT_EQ(stat(QFile::encodeName(target).constData(), &status), 0);
     EXPECT_EQ(status.st_mode & 07777, 0640u);
