@@ -260,6 +260,34 @@ TEST_F(SoundEngineTest, FinishedStreamsAreReleased)
     EXPECT_TRUE(failures.isEmpty());
 }
 
+int openDescriptors()
+{
+    return static_cast<int>(QDir(u"/proc/self/fd"_qs)
+                                .entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot)
+                                .size());
+}
+
+TEST_F(SoundEngineTest, FailedStreamsLeaveNoDescriptorOpen)
+{
+    QFile text(inputs.filePath(u"words.mp3"_qs));
+    ASSERT_TRUE(text.open(QIODevice::WriteOnly));
+    text.write(QByteArray("Not a sound, only words.\n").repeated(200));
+    text.close();
+    const auto failAll = [&](int streams) {
+        for (int i = 0; i < streams; ++i)
+            engine->play(engine->createStream(text.fileName()));
+        return QTest::qWaitFor([&] { return failures.size() == streams; }, kFinishTimeoutMs);
+    };
+    ASSERT_TRUE(failAll(1)); // loads what stays loaded
+    failures.clear();
+    const int before = openDescriptors();
+
+    ASSERT_TRUE(failAll(50));
+
+    EXPECT_EQ(engine->streamCount(), 0);
+    EXPECT_EQ(openDescriptors(), before);
+}
+
 TEST_F(SoundEngineTest, ShutdownFreesEveryStreamUntilInitAgain)
 {
     const QString input = tone(u"tone.wav"_qs, 2.0);
