@@ -239,11 +239,12 @@ FileBytes readSettingsBytes(const QString &path)
     struct stat status {};
     if (::stat(nativePath.constData(), &status) != 0)
         return errno == ENOENT ? FileBytes{} : FileBytes{true, {}, errnoText(errno)};
-    const auto unusable = [&status]() -> std::optional<QString> {
+    const QString tooBig = u"it is bigger than %1 bytes"_qs.arg(SettingsFile::MaximumFileSize);
+    const auto unusable = [&status, &tooBig]() -> std::optional<QString> {
         if (!S_ISREG(status.st_mode))
             return u"it is no regular file"_qs;
         if (status.st_size > SettingsFile::MaximumFileSize)
-            return u"it is bigger than %1 bytes"_qs.arg(SettingsFile::MaximumFileSize);
+            return tooBig;
         return std::nullopt;
     };
     if (const std::optional<QString> failure = unusable())
@@ -271,7 +272,7 @@ FileBytes readSettingsBytes(const QString &path)
             bytes.resize(std::min<qsizetype>(size * 2, SettingsFile::MaximumFileSize + 1));
     }
     if (size > SettingsFile::MaximumFileSize)
-        return {true, {}, u"it is bigger than %1 bytes"_qs.arg(SettingsFile::MaximumFileSize)};
+        return {true, {}, tooBig};
     bytes.truncate(size);
     return {true, bytes, {}};
 }
