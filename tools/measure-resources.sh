@@ -64,7 +64,7 @@ pids+=($!)
 trayer --edge top --align right --width 10 --height 24 --SetDockType true >/dev/null 2>&1 &
 pids+=($!)
 sound_output="GStreamer's automatic choice (no sound server)"
-if command -v pulseaudio >/dev/null; then
+if command -v pulseaudio >/dev/null && gst-inspect-1.0 pulsesink >/dev/null 2>&1; then
   pulseaudio -n --daemonize=no --exit-idle-time=-1 -L "module-null-sink sink_name=measure" \
     -L module-native-protocol-unix -L module-always-sink >/dev/null 2>&1 &
   pids+=($!)
@@ -83,12 +83,16 @@ settings_file() {
 
 # Thread id, context switches (voluntary and not) and CPU time in ns of each thread of a process.
 # Threads are read one by one, since the process's own figures leave out switches and round
-# CPU time to ticks of 10 ms.
+# CPU time to ticks of 10 ms; plain bash, so that sampling starts no process.
 read_threads() {
-  local task switches cpu
+  local task switches key value cpu
   for task in /proc/"$1"/task/*; do
-    switches=$(awk '/^(non)?voluntary_ctxt_switches:/ { n += $2 } END { print n + 0 }' \
-      "$task/status" 2>/dev/null) || continue
+    switches=0
+    while read -r key value _; do
+      case $key in
+        voluntary_ctxt_switches: | nonvoluntary_ctxt_switches:) switches=$((switches + value)) ;;
+      esac
+    done 2>/dev/null <"$task/status" || continue
     read -r cpu _ 2>/dev/null <"$task/schedstat" || continue
     echo "${task##*/} $switches $cpu"
   done
