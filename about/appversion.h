@@ -9,9 +9,16 @@ extern QString AppProductName;
 extern QString AppVersion; // "major.minor"
 extern QString AppName;    // AppCompanyName + " - " + AppProductName
 
-// Sets AppCompanyName and AppProductName from the version block of exePath; throws SystemError.
-void ReadAppNames(const QString &exePath);
-// Sets AppVersion from the fixed file version of exePath ("65535.65535" when unreadable).
-void ReadAppVersion(const QString &exePath);
-// Sets AppName from the two names.
-void ComposeAppName();
+// The names the build gives the program.
+struct AppNames
+{
+    QString company;
+    QString product;
+};
+AppNames BuiltInAppNames();
+
+// Sets the four values from the version block of exePath, reading the file once. A name the block
+// lacks is the build's own, so that no name is ever empty (they make folder names); a version the
+// block lacks is "65535.65535". When the block cannot be read at all, every value is set that way
+// and SystemError is thrown afterwards, so that start-up can report it.
+void ReadAppIdentity(const QString &exePath);

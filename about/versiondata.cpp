@@ -35,13 +35,17 @@ const StringField StringFields[] = {
 
 void ReadVersionData(const QString &fileName, TEXEVersionData &data)
 {
-    const VersionResource resource(fileName);
+    ReadVersionData(VersionResource(fileName), data);
+}
+
+void ReadVersionData(const VersionResource &resource, TEXEVersionData &data)
+{
     const std::optional<QByteArrayView> translations = resource.value(u"\\VarFileInfo\\Translation\\");
     const QList<VersionTranslation> pairs =
         translations ? VersionTranslations(*translations) : QList<VersionTranslation>();
     if (pairs.isEmpty()) {
         throw SystemError(ENODATA, u"The version information of %1 has no translation table."_qs
-                                       .arg(QDir::toNativeSeparators(fileName)));
+                                       .arg(QDir::toNativeSeparators(resource.fileName())));
     }
     // The first pair names the table the program reads; other translations are ignored.
     const QString table = u"\\StringFileInfo\\"_qs + StringTableName(pairs.first()) + u'\\';
@@ -53,13 +57,16 @@ void ReadVersionData(const QString &fileName, TEXEVersionData &data)
 
 quint32 FileVersionMS(const QString &fileName)
 {
-    constexpr quint32 Unknown = 0xFFFFFFFF;
     try {
-        const VersionResource resource(fileName);
-        const std::optional<QByteArrayView> fixed = resource.value(u"\\");
-        const std::optional<FixedFileInfo> info = fixed ? ParseFixedFileInfo(*fixed) : std::nullopt;
-        return info ? info->fileVersionMS : Unknown;
+        return FileVersionMS(VersionResource(fileName));
     } catch (const SystemError &) {
-        return Unknown;
+        return UnknownFileVersionMS;
     }
+}
+
+quint32 FileVersionMS(const VersionResource &resource)
+{
+    const std::optional<QByteArrayView> fixed = resource.value(u"\\");
+    const std::optional<FixedFileInfo> info = fixed ? ParseFixedFileInfo(*fixed) : std::nullopt;
+    return info ? info->fileVersionMS : UnknownFileVersionMS;
 }

@@ -3,6 +3,8 @@
 #include <QString>
 #include <QtGlobal>
 
+class VersionResource;
+
 // The strings of an executable's version block, each empty until read.
 struct TEXEVersionData
 {
@@ -24,7 +26,12 @@ struct TEXEVersionData
 // the other fields keep their values. Throws SystemError when the file has no readable
 // version block or the block has no translation table.
 void ReadVersionData(const QString &fileName, TEXEVersionData &data);
+void ReadVersionData(const VersionResource &resource, TEXEVersionData &data);
 
-// The high half of the fixed file version (major << 16 | minor), or 0xFFFFFFFF when the file has
-// no readable version block or the block no fixed file-version part.
+// The version word of a file without a readable fixed file version: every bit set.
+inline constexpr quint32 UnknownFileVersionMS = 0xFFFFFFFF;
+
+// The high half of the fixed file version (major << 16 | minor), or UnknownFileVersionMS when the
+// file has no readable version block or the block no fixed file-version part.
 quint32 FileVersionMS(const QString &fileName);
+quint32 FileVersionMS(const VersionResource &resource);

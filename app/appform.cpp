@@ -1,28 +1,44 @@
 #include "appform.h"
 
 #include "about/appversion.h"
+#include "application.h"
 #include "batterygauge.h"
-#include "batterymonitor.h"
-#include "notify/mynotificationwindow.h"
-#include "notify/notificationstack.h"
-#include "errorbox.h"
-#include "settingsfile.h"
-#include "settingsfolder.h"
-#include "settingskeys.h"
+#include "settings.h"
 #include "trackbar.h"
+#include "windowtray.h"
 
-#include <QApplication>
 #include <QCheckBox>
-#include <QFileInfo>
+#include <QEvent>
 #include <QLabel>
 #include <QLayout>
-#include <QMessageBox>
 #include <QScreen>
-#include <QSystemTrayIcon>
+#include <QSignalBlocker>
 
-TAppForm::TAppForm(const QString &executablePath, QWidget *parent)
+namespace {
+
+QColor colorOf(BatteryDisplay::Tone tone)
+{
+    switch (tone) {
+    case BatteryDisplay::Tone::Green:
+        return QColor(0, 128, 0);
+    case BatteryDisplay::Tone::Red:
+        return QColor(255, 0, 0);
+    case BatteryDisplay::Tone::Black:
+        break;
+    }
+    return Qt::black;
+}
+
+QString percentText(int percent)
+{
+    return QString::number(percent) + u'%';
+}
+
+} // namespace
+
+TAppForm::TAppForm(Application &core, QWidget *parent)
     : QMainWindow(parent)
-    , m_monitor(new BatteryMonitor(platform::CreatePowerStatusReader(), this))
+    , m_core(core)
 {
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint
                    | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint
@@ -30,18 +46,11 @@ TAppForm::TAppForm(const QString &executablePath, QWidget *parent)
     ui.setupUi(this);
     layout()->setSizeConstraint(QLayout::SetFixedSize);
 
-    TrayIcon1 = new QSystemTrayIcon(QApplication::windowIcon(), this);
-    TrayIcon1->setToolTip(QApplication::applicationName());
-
     TimerParam.setSingleShot(true);
     TimerParam.setInterval(100);
+    TimerParam.setTimerType(Qt::PreciseTimer);
 
     connect(&TimerParam, &QTimer::timeout, this, &TAppForm::TimerParamTimer);
-    connect(TrayIcon1, &QSystemTrayIcon::activated, this,
-            [this](QSystemTrayIcon::ActivationReason reason) {
-                if (reason == QSystemTrayIcon::Trigger)
-                    TrayIcon1Click();
-            });
     connect(ui.Exit1, &QAction::triggered, this, &TAppForm::Exit1Click);
     connect(ui.CheckBoxFull, &QCheckBox::toggled, this, &TAppForm::CheckBoxFullClick);
     connect(ui.CheckBoxLow, &QCheckBox::toggled, this, &TAppForm::CheckBoxLowClick);
@@ -54,8 +63,6 @@ TAppForm::TAppForm(const QString &executablePath, QWidget *parent)
     connect(ui.SelectFile2, &QAction::triggered, this, &TAppForm::SelectFile2Click);
     connect(ui.NoSound1, &QAction::triggered, this, &TAppForm::NoSound1Click);
     connect(ui.NoSound2, &QAction::triggered, this, &TAppForm::NoSound2Click);
-    connect(m_monitor, &BatteryMonitor::displayChanged, this, &TAppForm::ShowReading);
-    connect(m_monitor, &BatteryMonitor::alert, this, &TAppForm::RaiseAlert);
 
     // Entries whose commands are not built yet stay visible but cannot be chosen.
     for (QAction *inert : {ui.Autostartatstartup1, ui.ResettoDefaults1, ui.Help2,
@@ -63,120 +70,131 @@ TAppForm::TAppForm(const QString &executablePath, QWidget *parent)
         inert->setEnabled(false);
     // Starting minimised only applies to automatic starts, which are off until autostart exists.
     ui.StartMinimized1->setEnabled(false);
-
-    FormCreate(executablePath);
-    m_monitor->start();
-
-    adjustSize();
-    move(screen()->availableGeometry().center() - rect().center());
 }
 
-TAppForm::~TAppForm()
-{
-    Sound.FreeSoundEngine();
-}
+TAppForm::~TAppForm() = default;
 
-void TAppForm::FormCreate(const QString &executablePath)
+void TAppForm::showSettings(const Settings &settings)
 {
-    const QString programFolder = QFileInfo(executablePath).absolutePath();
-    // Each step reports its own error and the next one still runs, so the window always
-    // appears with whatever could be set up.
-    const auto step = [](auto &&handler) { RunReportingErrors(nullptr, handler); };
-
-    step([&] { ReadAppNames(executablePath); });
-    step([&] { ReadAppVersion(executablePath); });
-    step([&] {
-        ComposeAppName();
-        setWindowTitle(AppName);
-    });
-    step([&] { SettingsFolder = ChooseSettingsFolder(programFolder, AppCompanyName, AppProductName); });
-    SettingsIni = std::make_unique<SettingsFile>(SettingsFolder + u"settings.ini"_qs);
-    step([&] { SettingsIni->open(); });
-    // Autostart state: set here once autostart is built.
-    step([&] {
-        LowSoundFile = programFolder + u"/sound-low.mp3"_qs;
-        FullSoundFile = programFolder + u"/sound-full.mp3"_qs;
-        ReadSoundFiles();
-    });
-    step([&] { ReadSwitches(); });
-    step([&] { ReadAlertSettings(); });
-    UpdateAlertRules();
-    FStack = std::make_unique<TNotificationStack>();
-    // The language comes here once language files are built.
-    step([&] {
-        if (!Sound.InitSoundEngine()) {
-            QMessageBox box(QMessageBox::NoIcon, QApplication::applicationName(),
-                            u"Could not initialize audio engine."_qs, QMessageBox::Ok);
-            box.exec();
-        }
-    });
-    // The first reading now, so that an alert already due fires before the window first shows.
-    step([&] { m_monitor->Timer1Timer(); });
-}
-
-void TAppForm::ReadSoundFiles()
-{
-    LowSoundFile = SettingsIni->readString(SettingsKey::SoundLowBattery, LowSoundFile);
-    FullSoundFile = SettingsIni->readString(SettingsKey::SoundFullBattery, FullSoundFile);
-    ui.NoSound1->setChecked(LowSoundFile == SettingsValue::NoSound);
-    ui.NoSound2->setChecked(FullSoundFile == SettingsValue::NoSound);
-}
-
-void TAppForm::ReadSwitches()
-{
-    ui.MinimizetoSystemTray1->setChecked(
-        SettingsIni->readString(SettingsKey::MinimizeToSystemTray, SettingsValue::Off)
-        != SettingsValue::Off);
-    ui.StartMinimized1->setChecked(
-        SettingsIni->readString(SettingsKey::MinimizeStartup, SettingsValue::Off)
-        == SettingsValue::On);
-}
-
-void TAppForm::ReadAlertSettings()
-{
-    // Checking a box or moving a track bar runs its handler, which stores the (clamped) value.
-    if (SettingsIni->readString(SettingsKey::AlertFull, {}) == SettingsValue::On)
-        ui.CheckBoxFull->setChecked(true);
-    if (SettingsIni->readString(SettingsKey::AlertLow, {}) == SettingsValue::On)
-        ui.CheckBoxLow->setChecked(true);
-    ui.TrackBar1->setValue(SettingsIni->readInteger(SettingsKey::AlertFullPercent, 90));
-    ui.TrackBar2->setValue(SettingsIni->readInteger(SettingsKey::AlertLowPercent, 10));
-}
-
-void TAppForm::ModernNotificationGoster(const QString &baslik, const QString &metin1,
-                                        const QString &metin2)
-{
-    auto *window = new TMyNotificationWindow;
-    window->setCloseTimeout(6000);
-    window->setWindowTitle(baslik);
-    window->setColors(QColor(45, 45, 45), QColor(153, 153, 153));
-    window->setLines(metin1, metin2);
-    FStack->Add(window);
-}
-
-void TAppForm::UpdateAlertRules()
-{
-    m_monitor->setFullAlert(ui.CheckBoxFull->isChecked(), ui.TrackBar1->value());
-    m_monitor->setLowAlert(ui.CheckBoxLow->isChecked(), ui.TrackBar2->value());
+    for (const AlertKind kind : {AlertKind::Low, AlertKind::Full}) {
+        showSoundChoice(kind);
+        showLevel(kind, settings.alertLevel(kind));
+    }
+    ui.MinimizetoSystemTray1->setChecked(settings.minimizeToTray());
+    ui.StartMinimized1->setChecked(settings.minimizeStartup());
+    for (const auto &[box, kind] : {std::pair(ui.CheckBoxFull, AlertKind::Full),
+                                    std::pair(ui.CheckBoxLow, AlertKind::Low)}) {
+        const QSignalBlocker quiet(box);
+        box->setChecked(settings.alertEnabled(kind));
+    }
 }
 
 void TAppForm::ShowReading(const BatteryDisplay &display)
 {
-    ui.Gauge1->setBackColor(display.gaugeBackground);
+    ui.Gauge1->setBackColor(display.hasBattery ? QColor(Qt::white) : QColor(0, 128, 255));
     ui.Gauge1->setProgress(display.gaugeProgress);
     ui.LabelPercent->setText(display.percentText);
     ui.LabelStatus->setText(display.statusText);
     QPalette statusPalette = ui.LabelStatus->palette();
-    statusPalette.setColor(QPalette::WindowText, display.statusColor);
+    statusPalette.setColor(QPalette::WindowText, colorOf(display.statusTone));
     ui.LabelStatus->setPalette(statusPalette);
     ui.LabelStatus->adjustSize();
     ui.VirtualImage1->setVisible(!display.hasBattery);
 }
 
-void TAppForm::RaiseAlert(AlertKind kind, int percent)
+void TAppForm::CheckBoxFullClick(bool checked)
 {
-    const bool low = kind == AlertKind::Low;
-    ModernNotificationGoster(AppName, low ? u"Low Battery"_qs : u"Full Battery"_qs,
-                             u"Battery Percentage: "_qs + QString::number(percent) + u'%');
-    Sound.PlayAlertSound(low ? LowSoundFile : FullSoundFile);
+    m_core.setAlertEnabled(AlertKind::Full, checked);
+}
+
+void TAppForm::CheckBoxLowClick(bool checked)
+{
+    m_core.setAlertEnabled(AlertKind::Low, checked);
+}
+
+void TAppForm::TrackBar1Change(int position)
+{
+    showLevel(AlertKind::Full, m_core.setAlertLevel(AlertKind::Full, position));
+}
+
+void TAppForm::TrackBar2Change(int position)
+{
+    showLevel(AlertKind::Low, m_core.setAlertLevel(AlertKind::Low, position));
+}
+
+void TAppForm::showLevel(AlertKind kind, int level)
+{
+    const bool full = kind == AlertKind::Full;
+    TTrackBar *trackBar = full ? ui.TrackBar1 : ui.TrackBar2;
+    // The level as stored: a position beyond its limit moves back to it.
+    const QSignalBlocker quiet(trackBar);
+    trackBar->setValue(level);
+    (full ? ui.LabelFull : ui.LabelLow)->setText(percentText(level));
+}
+
+void TAppForm::StartMinimized1Click(bool checked)
+{
+    m_core.setMinimizeStartup(checked);
+}
+
+void TAppForm::MinimizetoSystemTray1Click(bool checked)
+{
+    m_core.setMinimizeToTray(checked);
+}
+
+void TAppForm::showEvent(QShowEvent *event)
+{
+    QMainWindow::showEvent(event);
+    if (!m_placed) {
+        m_placed = true;
+        move(screen()->availableGeometry().center() - rect().center());
+    }
+    if (!ParamChecked)
+        TimerParam.start();
+}
+
+void TAppForm::TimerParamTimer()
+{
+    ParamChecked = true;
+    if (!m_core.startedAutomatically() || !m_core.settings().minimizeStartup())
+        return;
+    if (m_core.settings().minimizeToTray())
+        SistemTepsisineKucult();
+    else
+        showMinimized();
+}
+
+void TAppForm::changeEvent(QEvent *event)
+{
+    QMainWindow::changeEvent(event);
+    // Left until the state change is complete: hiding inside it confuses the window manager.
+    if (event->type() == QEvent::WindowStateChange && isMinimized() && isVisible())
+        QTimer::singleShot(0, this, &TAppForm::ApplicationEvents1Minimize);
+}
+
+void TAppForm::ApplicationEvents1Minimize()
+{
+    if (isMinimized() && isVisible() && m_core.settings().minimizeToTray())
+        SistemTepsisineKucult();
+}
+
+void TAppForm::SistemTepsisineKucult()
+{
+    m_core.tray().hideWindow(AppName);
+}
+
+void TAppForm::TrayIcon1Click()
+{
+    m_core.tray().restoreWindow();
+}
+
+void TAppForm::Exit1Click()
+{
+    m_core.quit();
+}
+
+void TAppForm::closeEvent(QCloseEvent *event)
+{
+    QMainWindow::closeEvent(event);
+    m_core.quit();
 }

@@ -33,20 +33,20 @@ QLabel *label(const QString &text, const QFont &font, QWidget *parent)
     return result;
 }
 
-TTrackBar *levelTrackBar(int position, QWidget *parent)
+// Its position and label come from the settings.
+TTrackBar *levelTrackBar(QWidget *parent)
 {
     auto *trackBar = new TTrackBar(parent);
     trackBar->setRange(0, 100);
     trackBar->setSingleStep(1);
     trackBar->setPageStep(10);
     trackBar->setTickPosition(QSlider::NoTicks);
-    trackBar->setValue(position);
     return trackBar;
 }
 
-QLabel *levelLabel(const QString &text, QWidget *parent)
+QLabel *levelLabel(QWidget *parent)
 {
-    auto *result = new QLabel(text, parent);
+    auto *result = new QLabel(parent);
     result->setAlignment(Qt::AlignCenter);
     return result;
 }
@@ -119,16 +119,16 @@ void AppFormUi::setupUi(QMainWindow *window)
 
     CheckBoxFull = new QCheckBox(u"Full Battery"_qs, GroupBox1);
     CheckBoxFull->setGeometry(16, 32, 110, 17);
-    TrackBar1 = levelTrackBar(90, GroupBox1);
+    TrackBar1 = levelTrackBar(GroupBox1);
     TrackBar1->setGeometry(132, 29, 206, 25);
-    LabelFull = levelLabel(u"90%"_qs, GroupBox1);
+    LabelFull = levelLabel(GroupBox1);
     LabelFull->setGeometry(345, 30, 50, 19);
 
     CheckBoxLow = new QCheckBox(u"Low Battery"_qs, GroupBox1);
     CheckBoxLow->setGeometry(16, 64, 110, 17);
-    TrackBar2 = levelTrackBar(10, GroupBox1);
+    TrackBar2 = levelTrackBar(GroupBox1);
     TrackBar2->setGeometry(132, 62, 206, 25);
-    LabelLow = levelLabel(u"10%"_qs, GroupBox1);
+    LabelLow = levelLabel(GroupBox1);
     LabelLow->setGeometry(345, 63, 50, 19);
 
     QWidget::setTabOrder(CheckBoxFull, TrackBar1);

@@ -1,11 +1,19 @@
 #include "errorbox.h"
 
 #include <QApplication>
-#include <QMessageBox>
+#include <QScreen>
 
-void ShowErrorBox(QWidget *parent, const QString &message)
+void ShowMessageBox(QWidget *parent, QMessageBox::Icon icon, const QString &message)
 {
-    QMessageBox box(QMessageBox::Critical, QApplication::applicationName(), message,
-                    QMessageBox::Ok, parent);
+    // A window that is not on screen (during start-up, or hidden in the tray) cannot place a box.
+    QWidget *owner = parent && parent->isVisible() ? parent : nullptr;
+    QMessageBox box(icon, QApplication::applicationName(), message, QMessageBox::Ok, owner);
+    if (!owner) {
+        // Sized as it will show, then placed: without a position of its own a parentless box is
+        // left where the window manager puts new windows, the screen's top-left corner on many.
+        box.adjustSize();
+        const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+        box.move(screen.center() - box.rect().center());
+    }
     box.exec();
 }

@@ -1,3 +1,5 @@
+#include "about/appversion.h"
+#include "application.h"
 #include "appform.h"
 #include "lookandfeel.h"
 #include "platform/instancemarker.h"
@@ -11,15 +13,23 @@ int main(int argc, char **argv)
     // Lets other programs see that an instance runs; a second instance runs all the same.
     const platform::InstanceMarker marker(u"ZELVION_Ampelora"_qs);
 
+    // As given: QApplication takes the options it knows (such as -reverse) out of argv, and the
+    // "/auto" switch counts only as the real first argument.
+    QStringList arguments;
+    for (int i = 0; i < argc; ++i)
+        arguments.append(QString::fromLocal8Bit(argv[i]));
+
     platform::EnableWindowPositioning();
     QApplication app(argc, argv);
-    QApplication::setApplicationName(QStringLiteral(AMPELORA_TITLE));
+    QApplication::setApplicationName(BuiltInAppNames().product);
+    QApplication::setDesktopFileName(QStringLiteral(AMPELORA_APP_ID));
     QApplication::setWindowIcon(QIcon(u":/icons/ampelora.svg"_qs));
     // The window may sit hidden in the tray while notifications come and go.
     QApplication::setQuitOnLastWindowClosed(false);
     ApplyLookAndFeel(app);
 
-    TAppForm form(QApplication::applicationFilePath());
-    form.show();
+    Application ampelora(QApplication::applicationFilePath(), arguments);
+    ampelora.FormCreate();
+    ampelora.window().show();
     return app.exec();
 }

@@ -20,6 +20,9 @@ public:
     std::optional<QByteArrayView> value(QStringView subBlock) const &;
     std::optional<QByteArrayView> value(QStringView subBlock) const && = delete;
 
+    const QString &fileName() const { return m_fileName; }
+
 private:
+    QString m_fileName;
     QByteArray m_block;
 };

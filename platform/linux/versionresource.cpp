@@ -71,7 +71,8 @@ QByteArray FindVersionBlock(const QByteArray &contents)
 } // namespace
 
 VersionResource::VersionResource(const QString &fileName)
-    : m_block(FindVersionBlock(ReadWholeFile(fileName)))
+    : m_fileName(fileName)
+    , m_block(FindVersionBlock(ReadWholeFile(fileName)))
 {
     if (m_block.isEmpty()) {
         throw SystemError(ENODATA,

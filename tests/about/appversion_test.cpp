@@ -11,7 +11,7 @@ namespace {
 
 using AppVersionTest = VersionFileTest;
 
-TEST_F(AppVersionTest, IsMajorDotMinorOfTheFixedFileVersion)
+TEST_F(AppVersionTest, VersionIsMajorDotMinorOfTheFixedFileVersion)
 {
     const struct
     {
@@ -25,57 +25,74 @@ TEST_F(AppVersionTest, IsMajorDotMinorOfTheFixedFileVersion)
     };
     for (const auto &c : cases) {
         AppVersion.clear();
-        ReadAppVersion(writeBlockFile(EnglishVersionInfo(c.fixedInfo, {})));
+        ReadAppIdentity(writeBlockFile(EnglishVersionInfo(c.fixedInfo, {})));
         EXPECT_EQ(AppVersion, c.version);
     }
 }
 
-TEST_F(AppVersionTest, NamesComeFromTheCompanyAndProductStrings)
+TEST_F(AppVersionTest, NamesComeFromTheBlockAndFallBackOnTheBuiltInOnes)
 {
+    const AppNames builtIn = BuiltInAppNames();
+    ASSERT_FALSE(builtIn.company.isEmpty());
+    ASSERT_FALSE(builtIn.product.isEmpty());
     const struct
     {
         QList<VersionString> strings;
         QString companyName;
         QString productName;
-        QString appName;
     } cases[] = {
-        {{{u"CompanyName"_qs, u"ZELVION"_qs}, {u"ProductName"_qs, u"Ampelora"_qs}},
-         u"ZELVION"_qs, u"Ampelora"_qs, u"ZELVION - Ampelora"_qs},
-        {{{u"CompanyName"_qs, u"ZELVION"_qs}}, u"ZELVION"_qs, QString(), u"ZELVION - "_qs},
-        {{{u"FileDescription"_qs, u"Battery charge alerts"_qs}}, QString(), QString(), u" - "_qs},
+        {{{u"CompanyName"_qs, u"ACME"_qs}, {u"ProductName"_qs, u"Watt"_qs}}, u"ACME"_qs, u"Watt"_qs},
+        {{{u"CompanyName"_qs, u"ACME"_qs}}, u"ACME"_qs, builtIn.product},
+        {{{u"ProductName"_qs, u"Watt"_qs}}, builtIn.company, u"Watt"_qs},
+        {{{u"CompanyName"_qs, QString()}, {u"ProductName"_qs, QString()}}, builtIn.company,
+         builtIn.product},
+        {{{u"FileDescription"_qs, u"Battery charge alerts"_qs}}, builtIn.company, builtIn.product},
     };
     for (const auto &c : cases) {
-        AppCompanyName = AppProductName = u"stale"_qs;
-        ReadAppNames(writeBlockFile(EnglishVersionInfo(std::nullopt, c.strings)));
-        ComposeAppName();
+        AppCompanyName = AppProductName = AppName = u"stale"_qs;
+        ReadAppIdentity(writeBlockFile(EnglishVersionInfo(std::nullopt, c.strings)));
         EXPECT_EQ(AppCompanyName, c.companyName);
         EXPECT_EQ(AppProductName, c.productName);
-        EXPECT_EQ(AppName, c.appName);
+        EXPECT_EQ(AppName, c.companyName + u" - "_qs + c.productName);
     }
 }
 
-TEST_F(AppVersionTest, ReadAppNamesFailsWithoutVersionInformation)
+TEST_F(AppVersionTest, AnUnreadableBlockIsReportedAfterEveryValueIsSet)
 {
-    const QString fileName = writeFile("no version information");
-    try {
-        ReadAppNames(fileName);
-        ADD_FAILURE() << "no error";
-    } catch (const SystemError &error) {
-        EXPECT_EQ(error.code(), ENODATA);
-        EXPECT_FALSE(error.message().isEmpty());
+    const AppNames builtIn = BuiltInAppNames();
+    VersionInfo noTranslation = EnglishVersionInfo(ApplicationFixedFileInfo(3, 4, 0, 0), {});
+    noTranslation.translations.clear();
+    const struct
+    {
+        const char *name;
+        QString file;
+        QString version;
+    } cases[] = {
+        {"no version information", writeFile("no version information"), u"65535.65535"_qs},
+        {"no translation table", writeBlockFile(noTranslation), u"3.4"_qs},
+        {"no file", u"/nonexistent/ampelora"_qs, u"65535.65535"_qs},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        AppCompanyName = AppProductName = AppVersion = AppName = QString();
+        EXPECT_THROW(ReadAppIdentity(c.file), SystemError);
+        EXPECT_EQ(AppCompanyName, builtIn.company);
+        EXPECT_EQ(AppProductName, builtIn.product);
+        EXPECT_EQ(AppVersion, c.version);
+        EXPECT_EQ(AppName, builtIn.company + u" - "_qs + builtIn.product);
     }
 }
 
 TEST(ProgramVersion, IsReadFromTheBuiltExecutable)
 {
     const QString exePath = QString::fromUtf8(AMPELORA_EXE);
-    ReadAppNames(exePath);
-    ReadAppVersion(exePath);
-    ComposeAppName();
+    ReadAppIdentity(exePath);
     EXPECT_EQ(AppCompanyName, QString::fromUtf8(AMPELORA_COMPANY_NAME));
     EXPECT_EQ(AppProductName, QString::fromUtf8(AMPELORA_PRODUCT_NAME));
     EXPECT_EQ(AppVersion, QString::fromUtf8(AMPELORA_MAJOR_MINOR));
     EXPECT_EQ(AppName, AppCompanyName + u" - "_qs + AppProductName);
+    EXPECT_EQ(BuiltInAppNames().company, AppCompanyName);
+    EXPECT_EQ(BuiltInAppNames().product, AppProductName);
 
     TEXEVersionData data;
     ReadVersionData(exePath, data);

@@ -1,4 +1,7 @@
+#include "app/application.h"
+#include "app/alertpresenter.h"
 #include "app/appform.h"
+#include "app/settings.h"
 #include "app/trackbar.h"
 #include "notify/mynotificationwindow.h"
 #include "notify/notificationstack.h"
@@ -159,9 +162,20 @@ void PrintTo(const ControlState &s, std::ostream *out)
          << " fullSound=" << s.fullSound.value_or(u"(default)"_qs).toStdString() << '}';
 }
 
-ControlState stateOf(const TAppForm &form, const QString &programFolder)
+// The program over an installation, started as main() starts it, without showing its window.
+std::unique_ptr<Application> start(const Installation &installation,
+                                   const QStringList &arguments = {})
 {
-    const AppFormUi &ui = form.controls();
+    auto app = std::make_unique<Application>(
+        installation.executable(),
+        arguments.isEmpty() ? QStringList{installation.executable()} : arguments);
+    app->FormCreate();
+    return app;
+}
+
+ControlState stateOf(const Application &app, const QString &programFolder)
+{
+    const AppFormUi &ui = app.window().controls();
     const auto unlessDefault = [](const QString &file, const QString &fallback) {
         return file == fallback ? std::nullopt : std::optional<QString>(file);
     };
@@ -176,12 +190,14 @@ ControlState stateOf(const TAppForm &form, const QString &programFolder)
         .startMinimized = ui.StartMinimized1->isChecked(),
         .noSoundLow = ui.NoSound1->isChecked(),
         .noSoundFull = ui.NoSound2->isChecked(),
-        .lowSound = unlessDefault(form.lowSoundFile(), programFolder + u"/sound-low.mp3"_qs),
-        .fullSound = unlessDefault(form.fullSoundFile(), programFolder + u"/sound-full.mp3"_qs),
+        .lowSound = unlessDefault(app.settings().soundFile(AlertKind::Low),
+                                  programFolder + u"/sound-low.mp3"_qs),
+        .fullSound = unlessDefault(app.settings().soundFile(AlertKind::Full),
+                                   programFolder + u"/sound-full.mp3"_qs),
     };
 }
 
-TEST(AppFormStartupTest, ReadsSettingsIntoControlsAndSavesCorrectedValues)
+TEST(ApplicationStartupTest, ReadsSettingsIntoControlsAndSavesCorrectedValues)
 {
     struct Case
     {
@@ -236,10 +252,10 @@ TEST(AppFormStartupTest, ReadsSettingsIntoControlsAndSavesCorrectedValues)
             writeBytes(installation.settingsPath(), handWrittenFile(*c.file));
 
         const ErrorBoxCloser errors;
-        const TAppForm form(installation.executable());
+        const auto app = start(installation);
 
         EXPECT_EQ(errors.texts(), QStringList());
-        EXPECT_EQ(stateOf(form, installation.programFolder()), c.expected);
+        EXPECT_EQ(stateOf(*app, installation.programFolder()), c.expected);
         std::optional<QByteArray> expectedFile;
         if (c.saved)
             expectedFile = savedFile(*c.saved);
@@ -255,7 +271,7 @@ TEST(AppFormStartupTest, ReadsSettingsIntoControlsAndSavesCorrectedValues)
     }
 }
 
-TEST(AppFormStartupTest, UsesUserFolderWhenProgramFolderIsTaken)
+TEST(ApplicationStartupTest, UsesUserFolderWhenProgramFolderIsTaken)
 {
     const Installation installation;
     ASSERT_NO_FATAL_FAILURE(installation.install());
@@ -265,15 +281,15 @@ TEST(AppFormStartupTest, UsesUserFolderWhenProgramFolderIsTaken)
     writeBytes(userSettings, handWrittenFile({u"AlertFullPercent=30"_qs}));
 
     const ErrorBoxCloser errors;
-    const TAppForm form(installation.executable());
+    const auto app = start(installation);
 
     EXPECT_EQ(errors.texts(), QStringList());
-    EXPECT_EQ(form.controls().TrackBar1->value(), 51);
+    EXPECT_EQ(app->window().controls().TrackBar1->value(), 51);
     EXPECT_EQ(readBytes(userSettings), savedFile({u"AlertFullPercent=51"_qs}));
     EXPECT_FALSE(QFileInfo::exists(installation.settingsPath()));
 }
 
-TEST(AppFormSaveTest, FailedSaveIsShownAndTheNewValueStays)
+TEST(ApplicationSaveTest, FailedSaveIsShownAndTheNewValueStays)
 {
     struct Case
     {
@@ -304,7 +320,8 @@ TEST(AppFormSaveTest, FailedSaveIsShownAndTheNewValueStays)
         const Installation installation;
         ASSERT_NO_FATAL_FAILURE(installation.install());
         const ErrorBoxCloser errors;
-        const TAppForm form(installation.executable());
+        const auto app = start(installation);
+        const TAppForm &form = app->window();
         ASSERT_EQ(errors.texts(), QStringList());
 
         // A folder with content in place of the file cannot be replaced by the save.
@@ -328,7 +345,7 @@ TEST(AppFormSaveTest, FailedSaveIsShownAndTheNewValueStays)
 
 namespace {
 
-TEST(AppFormBatteryTest, AFullAlertAlreadyDueFiresBeforeTheWindowFirstShows)
+TEST(ApplicationBatteryTest, AFullAlertAlreadyDueFiresBeforeTheWindowFirstShows)
 {
     const Installation installation;
     ASSERT_NO_FATAL_FAILURE(installation.install());
@@ -336,11 +353,12 @@ TEST(AppFormBatteryTest, AFullAlertAlreadyDueFiresBeforeTheWindowFirstShows)
     writeBytes(installation.settingsPath(), handWrittenFile({u"AlertFull=ON"_qs}));
 
     const ErrorBoxCloser errors;
-    const TAppForm form(installation.executable());
+    const auto app = start(installation);
+    const TAppForm &form = app->window();
     ASSERT_FALSE(form.isVisible());
     EXPECT_EQ(form.controls().LabelPercent->text(), u"95%"_qs);
     EXPECT_EQ(form.controls().LabelStatus->text(), u"Charging"_qs);
-    const auto &alerts = form.notificationStack()->List();
+    const auto &alerts = app->alerts().stack().List();
     ASSERT_EQ(alerts.size(), 1);
     const auto *alert = qobject_cast<TMyNotificationWindow *>(alerts.first());
     ASSERT_NE(alert, nullptr);
@@ -350,23 +368,75 @@ TEST(AppFormBatteryTest, AFullAlertAlreadyDueFiresBeforeTheWindowFirstShows)
     EXPECT_EQ(errors.texts(), QStringList());
 }
 
-TEST(AppFormBatteryTest, NoBatteryShowsMainsPowerAndTheFlash)
+TEST(ApplicationBatteryTest, NoBatteryShowsMainsPowerAndTheFlash)
 {
     const Installation installation;
     ASSERT_NO_FATAL_FAILURE(installation.install());
-    const TAppForm form(installation.executable());
+    const auto app = start(installation);
+    const TAppForm &form = app->window();
     EXPECT_EQ(form.controls().LabelStatus->text(), u"AC Power"_qs);
     EXPECT_EQ(form.controls().LabelPercent->text(), QString());
     EXPECT_FALSE(form.controls().VirtualImage1->isHidden());
 }
 
-TEST(AppFormTrackBarTest, TheWheelMovesOneLineAndTheLevelsKeepApart)
+TEST(ApplicationBatteryTest, UntickingFullBatteryStopsTheRepeatedAlerts)
+{
+    const Installation installation;
+    ASSERT_NO_FATAL_FAILURE(installation.install());
+    ASSERT_NO_FATAL_FAILURE(installation.plugInBatteryAt(95));
+    writeBytes(installation.settingsPath(), handWrittenFile({u"AlertFull=ON"_qs}));
+    const auto app = start(installation);
+    const auto &alerts = app->alerts().stack().List();
+    auto *repeat = app->findChild<QTimer *>(u"TimerFullyCharged"_qs);
+    ASSERT_NE(repeat, nullptr);
+    ASSERT_EQ(alerts.size(), 1);
+    ASSERT_TRUE(repeat->isActive());
+
+    // The repeat's tick, as its timer would fire it.
+    const auto tick = [repeat] { QMetaObject::invokeMethod(repeat, "timeout"); };
+    tick();
+    ASSERT_EQ(alerts.size(), 2) << "the repeat alerts while the box is ticked";
+
+    app->window().controls().CheckBoxFull->click();
+    tick();
+    tick();
+    EXPECT_EQ(alerts.size(), 2);
+    EXPECT_EQ(readBytes(installation.settingsPath()), savedFile({u"AlertFull=OFF"_qs}));
+}
+
+TEST(ApplicationArgumentsTest, OnlyTheRealFirstArgumentStartsAutomatically)
+{
+    const Installation installation;
+    ASSERT_NO_FATAL_FAILURE(installation.install());
+    const QString exe = installation.executable();
+    const struct
+    {
+        QStringList arguments;
+        bool automatic;
+    } cases[] = {
+        {{exe, u"/auto"_qs}, true},
+        {{exe, u"/AUTO"_qs}, true},
+        {{exe, u"/Auto"_qs, u"more"_qs}, true},
+        {{exe}, false},
+        {{exe, u"/autox"_qs}, false},
+        {{exe, u"other"_qs, u"/auto"_qs}, false},
+        // A Qt option first: Qt takes it out of its own list, but it is still the first argument.
+        {{exe, u"-reverse"_qs, u"/auto"_qs}, false},
+    };
+    for (const auto &c : cases) {
+        const Application app(exe, c.arguments);
+        EXPECT_EQ(app.startedAutomatically(), c.automatic) << c.arguments.join(u' ').toStdString();
+    }
+}
+
+TEST(ApplicationTrackBarTest, TheWheelMovesOneLineAndTheLevelsKeepApart)
 {
     const Installation installation;
     ASSERT_NO_FATAL_FAILURE(installation.install());
     writeBytes(installation.settingsPath(),
                handWrittenFile({u"AlertFullPercent=51"_qs, u"AlertLowPercent=49"_qs}));
-    const TAppForm form(installation.executable());
+    const auto app = start(installation);
+    const TAppForm &form = app->window();
     const AppFormUi &ui = form.controls();
     const auto turn = [](TTrackBar *trackBar, int delta) {
         QWheelEvent wheel(QPointF(5, 5), QPointF(5, 5), QPoint(), QPoint(0, delta), Qt::NoButton,
@@ -389,24 +459,25 @@ TEST(AppFormTrackBarTest, TheWheelMovesOneLineAndTheLevelsKeepApart)
               savedFile({u"AlertFullPercent=52"_qs, u"AlertLowPercent=47"_qs}));
 }
 
-TEST(AppFormSoundMenuTest, NoSoundAndAChosenFileAreStoredAtOnce)
+TEST(ApplicationSoundMenuTest, NoSoundAndAChosenFileAreStoredAtOnce)
 {
     const Installation installation;
     ASSERT_NO_FATAL_FAILURE(installation.install());
-    const TAppForm form(installation.executable());
+    const auto app = start(installation);
+    const TAppForm &form = app->window();
     const AppFormUi &ui = form.controls();
 
     for (int choice = 0; choice < 2; ++choice) {
         ui.NoSound1->trigger();
         EXPECT_TRUE(ui.NoSound1->isChecked()) << "choosing it again keeps it";
     }
-    EXPECT_EQ(form.lowSoundFile(), u"None"_qs);
+    EXPECT_EQ(app->settings().soundFile(AlertKind::Low), u"None"_qs);
     EXPECT_EQ(readBytes(installation.settingsPath()), savedFile({u"SoundLowBattery=None"_qs}));
 
     const QString chosen = installation.programFolder() + u"/my chime.wav"_qs;
     writeBytes(chosen, "RIFF");
     QString initialFile;
-    QTimer::singleShot(0, &form, [&] {
+    QTimer::singleShot(0, &app->window(), [&] {
         auto *dialog = qobject_cast<QFileDialog *>(QApplication::activeModalWidget());
         ASSERT_NE(dialog, nullptr);
         const auto *fileName = dialog->findChild<QLineEdit *>(u"fileNameEdit"_qs);
@@ -417,7 +488,7 @@ TEST(AppFormSoundMenuTest, NoSoundAndAChosenFileAreStoredAtOnce)
     ui.SelectFile1->trigger();
     EXPECT_EQ(initialFile, u"None"_qs) << "the dialog starts at the stored value";
     EXPECT_FALSE(ui.NoSound1->isChecked());
-    EXPECT_EQ(form.lowSoundFile(), chosen);
+    EXPECT_EQ(app->settings().soundFile(AlertKind::Low), chosen);
     EXPECT_EQ(readBytes(installation.settingsPath()),
               savedFile({u"SoundLowBattery="_qs + chosen}));
 }

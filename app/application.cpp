@@ -1,0 +1,120 @@
+#include "application.h"
+
+#include "about/appversion.h"
+#include "alertpresenter.h"
+#include "appform.h"
+#include "errorbox.h"
+#include "platform/programdata.h"
+#include "settings.h"
+#include "settingsfolder.h"
+#include "windowtray.h"
+
+#include <QApplication>
+#include <QFileInfo>
+
+Application::Application(const QString &executablePath, const QStringList &arguments)
+    : m_executablePath(executablePath)
+    , m_arguments(arguments)
+    , m_monitor(new BatteryMonitor(platform::CreatePowerStatusReader(), this))
+    , m_window(std::make_unique<TAppForm>(*this))
+    , m_tray(new WindowTray(m_window.get()))
+{
+    connect(m_tray, &WindowTray::iconClicked, m_window.get(), &TAppForm::TrayIcon1Click);
+    connect(m_monitor, &BatteryMonitor::displayChanged, m_window.get(), &TAppForm::ShowReading);
+    connect(m_monitor, &BatteryMonitor::alert, this, [this](AlertKind kind, int percent) {
+        if (m_alerts)
+            m_alerts->present(kind, percent);
+    });
+}
+
+Application::~Application() = default;
+
+template <typename Handler>
+void Application::reportErrors(Handler &&handler)
+{
+    RunReportingErrors(m_window.get(), std::forward<Handler>(handler));
+}
+
+void Application::FormCreate()
+{
+    reportErrors([this] { ReadAppIdentity(m_executablePath); });
+    m_window->setWindowTitle(AppName);
+    reportErrors([this] {
+        SettingsFolder = ChooseSettingsFolder(QFileInfo(m_executablePath).absolutePath(),
+                                              AppCompanyName, AppProductName);
+    });
+    m_settings = std::make_unique<Settings>(
+        SettingsFolder + u"settings.ini"_qs,
+        [exe = m_executablePath](const QString &name) { return platform::programDataFile(exe, name); });
+    reportErrors([this] { m_settings->open(); });
+    // The autostart state comes here once autostart is built.
+    reportErrors([this] { m_settings->storeStartupValues(); });
+    m_window->showSettings(*m_settings);
+    applyAlertRules();
+    m_alerts = std::make_unique<AlertPresenter>(*m_settings);
+    // The language comes here once language files are built.
+    initSoundEngine();
+    // The first reading now, so that an alert already due fires before the window first shows.
+    reportErrors([this] { m_monitor->Timer1Timer(); });
+    m_monitor->start();
+}
+
+void Application::initSoundEngine()
+{
+    if (m_alerts->InitSoundEngine())
+        return;
+    ShowMessageBox(m_window.get(), QMessageBox::NoIcon, u"Could not initialize audio engine."_qs);
+}
+
+bool Application::startedAutomatically() const
+{
+    return m_arguments.size() > 1 && m_arguments.at(1).toLower() == u"/auto"_qs;
+}
+
+void Application::applyAlertRules()
+{
+    m_monitor->setFullAlert(m_settings->alertEnabled(AlertKind::Full),
+                            m_settings->alertLevel(AlertKind::Full));
+    m_monitor->setLowAlert(m_settings->alertEnabled(AlertKind::Low),
+                           m_settings->alertLevel(AlertKind::Low));
+}
+
+void Application::setAlertEnabled(AlertKind kind, bool on)
+{
+    reportErrors([&] { m_settings->setAlertEnabled(kind, on); });
+    applyAlertRules();
+}
+
+int Application::setAlertLevel(AlertKind kind, int position)
+{
+    reportErrors([&] { m_settings->setAlertLevel(kind, position); });
+    applyAlertRules();
+    return m_settings->alertLevel(kind);
+}
+
+void Application::setSoundFile(AlertKind kind, const QString &path)
+{
+    reportErrors([&] { m_settings->setSoundFile(kind, path); });
+}
+
+void Application::setNoSound(AlertKind kind)
+{
+    reportErrors([&] { m_settings->setNoSound(kind); });
+}
+
+void Application::setMinimizeToTray(bool on)
+{
+    reportErrors([&] { m_settings->setMinimizeToTray(on); });
+}
+
+void Application::setMinimizeStartup(bool on)
+{
+    reportErrors([&] { m_settings->setMinimizeStartup(on); });
+}
+
+void Application::quit()
+{
+    // exit(), not quit(): quit() asks every window to close first and gives up when one declines,
+    // and it leaves dialogs' own event loops running.
+    QCoreApplication::exit(0);
+}

@@ -1,0 +1,69 @@
+#pragma once
+
+#include "batterymonitor.h"
+
+#include <QObject>
+#include <QString>
+#include <QStringList>
+
+#include <memory>
+
+class AlertPresenter;
+class Settings;
+class TAppForm;
+class WindowTray;
+
+// The program: builds and wires its parts (settings, battery monitor, alert presenter, main
+// window and tray) and runs the start-up sequence. The main window is a view whose handlers come
+// here; later parts plug in here too.
+class Application final : public QObject
+{
+    Q_OBJECT
+
+public:
+    // arguments: the command line as given, before Qt takes out the options it knows.
+    Application(const QString &executablePath, const QStringList &arguments);
+    ~Application() override;
+
+    // The start-up sequence, before the main window first shows: the program's names and
+    // version, the settings, the alert presenter, the sound engine and a first reading, so that
+    // an alert already due fires now. A step that fails shows its error and the next one runs.
+    void FormCreate();
+
+    TAppForm &window() const { return *m_window; }
+    WindowTray &tray() const { return *m_tray; }
+    const Settings &settings() const { return *m_settings; }
+    const AlertPresenter &alerts() const { return *m_alerts; }
+
+    // Started with "/auto" (in any letter case) as the first argument, as the desktop's autostart does.
+    bool startedAutomatically() const;
+
+    // Each change is stored at once; a failed save is shown and the new value stays in effect.
+    void setAlertEnabled(AlertKind kind, bool on);
+    // The level as stored, within its limits.
+    int setAlertLevel(AlertKind kind, int position);
+    void setSoundFile(AlertKind kind, const QString &path);
+    void setNoSound(AlertKind kind);
+    void setMinimizeToTray(bool on);
+    void setMinimizeStartup(bool on);
+
+    // Ends the program at once, whatever is on screen or playing.
+    void quit();
+
+private:
+    Q_DISABLE_COPY_MOVE(Application)
+
+    template <typename Handler>
+    void reportErrors(Handler &&handler);
+    void applyAlertRules();
+    void initSoundEngine();
+
+    const QString m_executablePath;
+    const QStringList m_arguments;
+    std::unique_ptr<Settings> m_settings;
+    BatteryMonitor *const m_monitor;
+    std::unique_ptr<AlertPresenter> m_alerts;
+    // Last: the view goes first and the parts it shows outlive it.
+    std::unique_ptr<TAppForm> m_window;
+    WindowTray *m_tray;
+};

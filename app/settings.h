@@ -1,0 +1,60 @@
+#pragma once
+
+#include "batterymonitor.h"
+#include "settingsfile.h"
+
+#include <QString>
+
+#include <functional>
+
+// The user's choices as the program uses them, over settings.ini. Every key is read by the rule of
+// one table (default, switch texts, level limits); every change is written and saved at once.
+// A failed save throws SystemError and leaves the new value in effect for the rest of the run.
+class Settings final
+{
+public:
+    // The keys of settings.ini, each with its rule in the table behind this class.
+    enum class Key;
+
+    // shippedFile turns the name of a file the program ships (a default sound) into its path.
+    Settings(const QString &path, std::function<QString(const QString &)> shippedFile);
+
+    // Loads settings.ini; see SettingsFile::open() for an unreadable file.
+    void open();
+    // Writes back what reading the file corrected, as setting the window's controls from the file
+    // does: an alert switched on is stored as on, and a level other than its default is stored
+    // within its limits. Saves once when anything was written.
+    void storeStartupValues();
+
+    QString soundFile(AlertKind kind) const;
+    // "None" stands for no sound.
+    bool isNoSound(AlertKind kind) const;
+    // Throws AppError, changing nothing, for a path the file cannot hold.
+    void setSoundFile(AlertKind kind, const QString &path);
+    void setNoSound(AlertKind kind);
+
+    bool minimizeToTray() const;
+    void setMinimizeToTray(bool on);
+    bool minimizeStartup() const;
+    void setMinimizeStartup(bool on);
+
+    bool alertEnabled(AlertKind kind) const;
+    void setAlertEnabled(AlertKind kind, bool on);
+    // The level kept within its limits: 51 to 100 for the full alert, 0 to 49 for the low one.
+    int alertLevel(AlertKind kind) const;
+    // Stores position within the level's limits and returns what was stored.
+    int setAlertLevel(AlertKind kind, int position);
+
+    const QString &path() const { return m_file.path(); }
+
+private:
+    Q_DISABLE_COPY_MOVE(Settings)
+
+    QString text(Key key) const;
+    bool isOn(Key key) const;
+    int level(Key key) const;
+    void store(Key key, const QString &value);
+
+    SettingsFile m_file;
+    std::function<QString(const QString &)> m_shippedFile;
+};

@@ -1,0 +1,223 @@
+#include "app/settings.h"
+
+#include "tests/qtprint.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <ostream>
+#include <vector>
+
+namespace {
+
+const QByteArray Bom = QByteArrayLiteral("\xEF\xBB\xBF");
+
+// Written with LF and no byte-order mark: any save rewrites the file with both, so unchanged
+// bytes prove that nothing was saved.
+QByteArray handWrittenFile(const QStringList &lines)
+{
+    return (u"[Settings]\n"_qs + lines.join(u'\n') + u'\n').toUtf8();
+}
+
+QByteArray savedFile(const QStringList &lines)
+{
+    QString text = u"[Settings]\r\n"_qs;
+    for (const QString &line : lines)
+        text += line + u"\r\n"_qs;
+    return Bom + (text + u"\r\n"_qs).toUtf8();
+}
+
+std::optional<QByteArray> readBytes(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return std::nullopt;
+    return file.readAll();
+}
+
+// The values as the program uses them.
+struct Values
+{
+    bool alertFull = false;
+    bool alertLow = false;
+    int fullLevel = 90;
+    int lowLevel = 10;
+    bool toTray = false;
+    bool startMinimized = false;
+    bool noSoundLow = false;
+    bool noSoundFull = false;
+    QString lowSound = u"<shipped>/sound-low.mp3"_qs;
+    QString fullSound = u"<shipped>/sound-full.mp3"_qs;
+
+    bool operator==(const Values &) const = default;
+};
+
+void PrintTo(const Values &v, std::ostream *out)
+{
+    *out << "{alertFull=" << v.alertFull << " alertLow=" << v.alertLow << " full=" << v.fullLevel
+         << " low=" << v.lowLevel << " toTray=" << v.toTray << " startMinimized=" << v.startMinimized
+         << " noSoundLow=" << v.noSoundLow << " noSoundFull=" << v.noSoundFull
+         << " lowSound=" << v.lowSound.toStdString() << " fullSound=" << v.fullSound.toStdString()
+         << '}';
+}
+
+Values valuesOf(const Settings &settings)
+{
+    return {
+        .alertFull = settings.alertEnabled(AlertKind::Full),
+        .alertLow = settings.alertEnabled(AlertKind::Low),
+        .fullLevel = settings.alertLevel(AlertKind::Full),
+        .lowLevel = settings.alertLevel(AlertKind::Low),
+        .toTray = settings.minimizeToTray(),
+        .startMinimized = settings.minimizeStartup(),
+        .noSoundLow = settings.isNoSound(AlertKind::Low),
+        .noSoundFull = settings.isNoSound(AlertKind::Full),
+        .lowSound = settings.soundFile(AlertKind::Low),
+        .fullSound = settings.soundFile(AlertKind::Full),
+    };
+}
+
+class SettingsTest : public testing::Test
+{
+protected:
+    void SetUp() override { ASSERT_TRUE(folder.isValid()); }
+
+    // Settings over settings.ini in the test's folder, opened.
+    Settings &open()
+    {
+        settings.emplace(path(), [](const QString &name) -> QString { return u"<shipped>/"_qs + name; });
+        settings->open();
+        return *settings;
+    }
+
+    void write(const QByteArray &bytes)
+    {
+        QFile file(path());
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        ASSERT_EQ(file.write(bytes), bytes.size());
+    }
+
+    QString path() const { return folder.filePath(u"settings.ini"_qs); }
+
+    QTemporaryDir folder;
+    std::optional<Settings> settings;
+};
+
+TEST_F(SettingsTest, StartupReadsEachKeyByItsRuleAndStoresWhatItCorrected)
+{
+    struct Case
+    {
+        const char *name;
+        std::optional<QStringList> file; // lines of the Settings section; no value: no file
+        Values expected;
+        std::optional<QStringList> saved; // no value: the file is left as it was
+    };
+    const std::vector<Case> cases = {
+        {"no file: defaults, nothing created", {}, {}, {}},
+        {"every key as the program writes it",
+         QStringList{u"SoundLowBattery=/sounds/low.wav"_qs, u"SoundFullBattery=None"_qs,
+                     u"MinimizeToSystemTray=ON"_qs, u"MinimizeStartup=ON"_qs, u"AlertFull=ON"_qs,
+                     u"AlertLow=ON"_qs, u"AlertFullPercent=95"_qs, u"AlertLowPercent=15"_qs},
+         {.alertFull = true, .alertLow = true, .fullLevel = 95, .lowLevel = 15, .toTray = true,
+          .startMinimized = true, .noSoundFull = true, .lowSound = u"/sounds/low.wav"_qs,
+          .fullSound = u"None"_qs},
+         QStringList{u"SoundLowBattery=/sounds/low.wav"_qs, u"SoundFullBattery=None"_qs,
+                     u"MinimizeToSystemTray=ON"_qs, u"MinimizeStartup=ON"_qs, u"AlertFull=ON"_qs,
+                     u"AlertLow=ON"_qs, u"AlertFullPercent=95"_qs, u"AlertLowPercent=15"_qs}},
+        {"an alert switched on is stored again, each key in its place",
+         QStringList{u"AlertFullPercent=30"_qs, u"AlertFull=ON"_qs},
+         {.alertFull = true, .fullLevel = 51},
+         QStringList{u"AlertFullPercent=51"_qs, u"AlertFull=ON"_qs}},
+        {"full level below its floor raised to 51", QStringList{u"AlertFullPercent=30"_qs},
+         {.fullLevel = 51}, QStringList{u"AlertFullPercent=51"_qs}},
+        {"full level above the track bar clamped to 100", QStringList{u"AlertFullPercent=150"_qs},
+         {.fullLevel = 100}, QStringList{u"AlertFullPercent=100"_qs}},
+        {"low level below the track bar clamped to 0", QStringList{u"AlertLowPercent=-5"_qs},
+         {.lowLevel = 0}, QStringList{u"AlertLowPercent=0"_qs}},
+        {"low level above its ceiling lowered to 49", QStringList{u"AlertLowPercent=70"_qs},
+         {.lowLevel = 49}, QStringList{u"AlertLowPercent=49"_qs}},
+        {"hexadecimal level", QStringList{u"AlertFullPercent=0x50"_qs}, {.fullLevel = 80},
+         QStringList{u"AlertFullPercent=80"_qs}},
+        {"level that is no number gives the default", QStringList{u"AlertFullPercent=abc"_qs},
+         {}, {}},
+        {"levels equal to the defaults are not stored again",
+         QStringList{u"AlertFullPercent=$5A"_qs, u"AlertLowPercent=10"_qs}, {}, {}},
+        {"switches other than exactly ON stay off",
+         QStringList{u"AlertFull=on"_qs, u"AlertLow=OFF"_qs, u"MinimizeStartup=On"_qs}, {}, {}},
+        {"tray switch on unless exactly OFF", QStringList{u"MinimizeToSystemTray=off"_qs},
+         {.toTray = true}, {}},
+        {"empty tray switch is on", QStringList{u"MinimizeToSystemTray="_qs}, {.toTray = true}, {}},
+        {"tray switch OFF", QStringList{u"MinimizeToSystemTray=OFF"_qs}, {}, {}},
+        {"empty sound kept, not taken for no sound",
+         QStringList{u"SoundLowBattery="_qs, u"SoundFullBattery=none"_qs},
+         {.lowSound = u""_qs, .fullSound = u"none"_qs}, {}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        QFile::remove(path());
+        if (c.file) {
+            ASSERT_NO_FATAL_FAILURE(write(handWrittenFile(*c.file)));
+        }
+
+        Settings &settings = open();
+        settings.storeStartupValues();
+
+        EXPECT_EQ(valuesOf(settings), c.expected);
+        std::optional<QByteArray> expectedFile;
+        if (c.saved)
+            expectedFile = savedFile(*c.saved);
+        else if (c.file)
+            expectedFile = handWrittenFile(*c.file);
+        EXPECT_EQ(readBytes(path()), expectedFile);
+    }
+}
+
+TEST_F(SettingsTest, EachChangeIsStoredAtOnceAndLevelsKeepTheirLimits)
+{
+    Settings &settings = open();
+    // setting, value given, value kept
+    const struct
+    {
+        AlertKind kind;
+        int position;
+        int kept;
+    } levels[] = {
+        {AlertKind::Full, 40, 51}, {AlertKind::Full, 100, 100}, {AlertKind::Full, 120, 100},
+        {AlertKind::Low, 49, 49},  {AlertKind::Low, 70, 49},    {AlertKind::Low, -3, 0},
+    };
+    for (const auto &level : levels) {
+        EXPECT_EQ(settings.setAlertLevel(level.kind, level.position), level.kept) << level.position;
+        EXPECT_EQ(settings.alertLevel(level.kind), level.kept);
+    }
+    settings.setAlertEnabled(AlertKind::Low, true);
+    settings.setNoSound(AlertKind::Full);
+    settings.setSoundFile(AlertKind::Low, u"/home/me/chime.ogg"_qs);
+    settings.setMinimizeToTray(true);
+    settings.setMinimizeStartup(false);
+
+    EXPECT_EQ(readBytes(path()),
+              savedFile({u"AlertFullPercent=100"_qs, u"AlertLowPercent=0"_qs, u"AlertLow=ON"_qs,
+                         u"SoundFullBattery=None"_qs, u"SoundLowBattery=/home/me/chime.ogg"_qs,
+                         u"MinimizeToSystemTray=ON"_qs, u"MinimizeStartup=OFF"_qs}));
+    EXPECT_EQ(valuesOf(open()),
+              (Values{.alertLow = true, .fullLevel = 100, .lowLevel = 0, .toTray = true,
+                      .noSoundFull = true, .lowSound = u"/home/me/chime.ogg"_qs,
+                      .fullSound = u"None"_qs}));
+}
+
+TEST_F(SettingsTest, AFailedSaveThrowsAndTheNewValueStaysInEffect)
+{
+    Settings &settings = open();
+    // A folder with content in place of the file cannot be replaced by the save.
+    ASSERT_TRUE(QDir().mkpath(path() + u"/content"_qs));
+    EXPECT_ANY_THROW(settings.setAlertLevel(AlertKind::Full, 70));
+    EXPECT_ANY_THROW(settings.setAlertEnabled(AlertKind::Full, true));
+    EXPECT_EQ(settings.alertLevel(AlertKind::Full), 70);
+    EXPECT_TRUE(settings.alertEnabled(AlertKind::Full));
+}
+
+} // namespace
