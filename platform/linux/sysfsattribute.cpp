@@ -95,7 +95,7 @@ bool listEntries(int folderFd, std::vector<Entry> &entries)
     entries.clear();
     // getdents64 straight into a buffer on the stack: readdir would add a heap buffer and
     // two system calls to every reading.
-    alignas(dirent64) std::array<char, 4096> buffer;
+    std::array<char, 4096> buffer;
     for (;;) {
         const ssize_t size = ::getdents64(folderFd, buffer.data(), buffer.size());
         if (size == 0)
