@@ -58,11 +58,11 @@ check_sound "$(find "$AMPELORA_SOUND_OUTPUT" -name '*.wav')" "$program_dir/sound
 fake unplug
 fake set 20
 wait_until 10 sh -c "[ \$(find '$AMPELORA_SOUND_OUTPUT' -name '*.wav' | wc -l) -eq 2 ]" || fail "no low alert sound"
-low=$(alert_windows | grep -v "^$full\$" | head -n 1)
+low=$(alert_windows | grep -v "^$full\$" | sed -n 1p)
 [ -n "$low" ] || fail "no low alert window"
 wait_until 5 in_corner "$low" || fail "the low alert did not settle in the bottom-right corner"
 sleep 2
-check_sound "$(ls -t "$AMPELORA_SOUND_OUTPUT"/*.wav | head -n 1)" "$program_dir/sound-low.mp3"
+check_sound "$(ls -t "$AMPELORA_SOUND_OUTPUT"/*.wav | sed -n 1p)" "$program_dir/sound-low.mp3"
 
 # Each alert leaves by itself after five seconds.
 wait_until 15 alert_count_is 0 || fail "the alerts did not close themselves"

@@ -13,6 +13,7 @@ cases=(
   "MinimizeStartup=ON MinimizeToSystemTray=OFF|/Auto|taskbar"
   "MinimizeStartup=OFF MinimizeToSystemTray=ON|/auto|shown"
   "MinimizeStartup=ON MinimizeToSystemTray=ON|other /auto|shown"
+  "MinimizeStartup=ON MinimizeToSystemTray=ON|-reverse /auto|shown"
   "MinimizeStartup=ON MinimizeToSystemTray=ON||shown"
 )
 

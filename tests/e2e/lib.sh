@@ -87,7 +87,7 @@ MAIN_TITLE='^ZELVION - Ampelora$'
 BOX_TITLE='^Ampelora$'
 
 error_box() {
-  xdotool search --onlyvisible --name "$BOX_TITLE" 2>/dev/null | head -n 1 || true
+  xdotool search --onlyvisible --name "$BOX_TITLE" 2>/dev/null | sed -n 1p || true
 }
 
 # Waits for an error box and answers it with OK.
@@ -111,11 +111,11 @@ main_windows() {
 }
 
 visible_main_window() {
-  main_windows --onlyvisible | head -n 1
+  main_windows --onlyvisible | sed -n 1p
 }
 
 any_main_window() {
-  main_windows | head -n 1
+  main_windows | sed -n 1p
 }
 
 has_main_window() { [ -n "$(any_main_window)" ]; }
@@ -135,7 +135,7 @@ main_window_state() {
   local id
   id=$(any_main_window)
   [ -n "$id" ] || { echo none; return; }
-  xprop -id "$id" WM_STATE 2>/dev/null | sed -n 's/.*window state: \(.*\)/\1/p' | head -n 1
+  xprop -id "$id" WM_STATE 2>/dev/null | sed -n 's/.*window state: \(.*\)/\1/p' | sed -n 1p
 }
 
 settings_file() {
@@ -148,7 +148,7 @@ settings_file() {
 # The program's icon as the tray host shows it: viewable, inside the tray panel.
 tray_icon_window() {
   local panel id
-  panel=$(xwininfo -root -tree 2>/dev/null | sed -n 's/^ *\(0x[0-9a-f]*\) "panel": ("panel" "trayer").*/\1/p' | head -n 1)
+  panel=$(xwininfo -root -tree 2>/dev/null | sed -n 's/^ *\(0x[0-9a-f]*\) "panel": ("panel" "trayer").*/\1/p' | sed -n 1p)
   [ -n "$panel" ] || return 0
   for id in $(xwininfo -tree -id "$panel" 2>/dev/null | sed -n 's/^ *\(0x[0-9a-f]*\) "Ampelora": ("ampelora".*/\1/p'); do
     if xwininfo -id "$id" 2>/dev/null | grep -q 'Map State: IsViewable'; then

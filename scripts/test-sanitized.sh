@@ -1,0 +1,13 @@
+#!/usr/bin/env bash
+# Installs what is missing, builds with AddressSanitizer and UndefinedBehaviorSanitizer into
+# build-sanitize/ (or $AMPELORA_SANITIZE_BUILD_DIR), and runs the unit tests there.
+set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+build=${AMPELORA_SANITIZE_BUILD_DIR:-$root/build-sanitize}
+"$root/scripts/install-deps.sh"
+AMPELORA_BUILD_DIR=$build "$root/scripts/build.sh" -DAMPELORA_SANITIZE=ON
+cd "$build"
+# Any finding fails the test that made it.
+export ASAN_OPTIONS=${ASAN_OPTIONS:-abort_on_error=1}
+export UBSAN_OPTIONS=${UBSAN_OPTIONS:-halt_on_error=1:print_stacktrace=1}
+ctest --output-on-failure -j"$(nproc)" --label-exclude e2e "$@"
