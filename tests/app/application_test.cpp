@@ -493,4 +493,23 @@ TEST(ApplicationSoundMenuTest, NoSoundAndAChosenFileAreStoredAtOnce)
               savedFile({u"SoundLowBattery="_qs + chosen}));
 }
 
+TEST(ApplicationSoundMenuTest, AFileNameWithALineBreakIsRefusedAndNothingChanges)
+{
+    const Installation installation;
+    ASSERT_NO_FATAL_FAILURE(installation.install());
+    writeBytes(installation.settingsPath(), savedFile({u"SoundLowBattery=None"_qs}));
+    const auto app = start(installation);
+
+    // Stored raw, the rest of the name would come back as a key at the next start.
+    const ErrorBoxCloser errors;
+    app->setSoundFile(AlertKind::Low, installation.programFolder() + u"/a\nAlertFull=ON.mp3"_qs);
+
+    ASSERT_EQ(errors.texts().size(), 1);
+    EXPECT_TRUE(errors.texts().constFirst().contains(u"line break"_qs))
+        << errors.texts().constFirst().toStdString();
+    EXPECT_EQ(app->settings().soundFile(AlertKind::Low), u"None"_qs);
+    EXPECT_TRUE(app->window().controls().NoSound1->isChecked());
+    EXPECT_EQ(readBytes(installation.settingsPath()), savedFile({u"SoundLowBattery=None"_qs}));
+}
+
 } // namespace
