@@ -1,37 +1,19 @@
 #include "settingsfile.h"
 
+#include "platform/smallfile.h"
 #include "platform/systemerror.h"
 
-#include <QDir>
-#include <QFile>
-#include <QFileInfo>
-#include <QRandomGenerator>
 #include <QStringDecoder>
 
-#include <algorithm>
-#include <cerrno>
-#include <cstring>
-#include <filesystem>
-#include <iterator>
 #include <limits>
 #include <optional>
-#include <system_error>
 #include <utility>
-
-#include <fcntl.h>
-#include <sys/file.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 namespace {
 
 const QString SettingsSection = QStringLiteral("Settings");
 constexpr char16_t ByteOrderMark = u'\uFEFF';
 const QByteArray Utf8ByteOrderMark = QByteArrayLiteral("\xEF\xBB\xBF");
-// A save writes "settings.ini.saving-" and six random letters or digits, then renames it.
-const QString TemporarySuffix = QStringLiteral(".saving-");
-constexpr qsizetype TemporaryRandomLength = 6;
-constexpr char16_t TemporaryLetters[] = u"ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
 
 // ---------------------------------------------------------------------------------------------
 // The text: lines ending in LF, classified the way any INI reader would.
@@ -190,242 +172,6 @@ std::optional<QString> settingsText(QByteArrayView bytes, QString &failure)
     return text;
 }
 
-// ---------------------------------------------------------------------------------------------
-// The file on disk.
-
-class FileDescriptor
-{
-public:
-    explicit FileDescriptor(int fd = -1)
-        : m_fd(fd)
-    {
-    }
-    ~FileDescriptor()
-    {
-        if (m_fd >= 0)
-            ::close(m_fd);
-    }
-    Q_DISABLE_COPY_MOVE(FileDescriptor)
-
-    int get() const { return m_fd; }
-    // Closes now, reporting the error that some file systems give only here.
-    bool close()
-    {
-        const int fd = std::exchange(m_fd, -1);
-        return ::close(fd) == 0;
-    }
-
-private:
-    int m_fd;
-};
-
-QString errnoText(int error)
-{
-    return QString::fromLocal8Bit(std::strerror(error));
-}
-
-struct FileBytes
-{
-    bool exists = false;
-    QByteArray bytes;
-    QString failure; // why the file cannot be used; empty when it can
-};
-
-// Reads only a regular file and at most MaximumFileSize bytes, so that a file swapped for a
-// device, a pipe or a huge file neither hangs the start nor fills the memory.
-FileBytes readSettingsBytes(const QString &path)
-{
-    const QByteArray nativePath = QFile::encodeName(path);
-    struct stat status {};
-    if (::stat(nativePath.constData(), &status) != 0)
-        return errno == ENOENT ? FileBytes{} : FileBytes{true, {}, errnoText(errno)};
-    const QString tooBig = u"it is bigger than %1 bytes"_qs.arg(SettingsFile::MaximumFileSize);
-    const auto unusable = [&status, &tooBig]() -> std::optional<QString> {
-        if (!S_ISREG(status.st_mode))
-            return u"it is no regular file"_qs;
-        if (status.st_size > SettingsFile::MaximumFileSize)
-            return tooBig;
-        return std::nullopt;
-    };
-    if (const std::optional<QString> failure = unusable())
-        return {true, {}, *failure};
-
-    // Not blocking, in case the file was swapped for a pipe since; fstat() checks again.
-    const FileDescriptor file(::open(nativePath.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY));
-    if (file.get() < 0 || ::fstat(file.get(), &status) != 0)
-        return {true, {}, errnoText(errno)};
-    if (const std::optional<QString> failure = unusable())
-        return {true, {}, *failure};
-
-    // One byte more than allowed tells a file that grew past the limit since.
-    QByteArray bytes(qsizetype(status.st_size) + 1, Qt::Uninitialized);
-    qsizetype size = 0;
-    while (size < bytes.size()) {
-        const ssize_t count = ::read(file.get(), bytes.data() + size, std::size_t(bytes.size() - size));
-        if (count == 0)
-            break;
-        if (count < 0 && errno != EINTR)
-            return {true, {}, errnoText(errno)};
-        if (count > 0)
-            size += count;
-        if (size == bytes.size() && size <= SettingsFile::MaximumFileSize)
-            bytes.resize(std::min<qsizetype>(size * 2, SettingsFile::MaximumFileSize + 1));
-    }
-    if (size > SettingsFile::MaximumFileSize)
-        return {true, {}, tooBig};
-    bytes.truncate(size);
-    return {true, bytes, {}};
-}
-
-std::filesystem::path nativePath(const QString &path)
-{
-    return std::filesystem::path(QFile::encodeName(path).toStdString());
-}
-
-// Renames the unusable file to path + ".bad" so that the user can still recover it.
-void moveAside(const QString &path, const QString &readFailure)
-{
-    const QString badPath = path + u".bad"_qs;
-    const std::filesystem::path from = nativePath(path);
-    const std::filesystem::path to = nativePath(badPath);
-    std::error_code error;
-    std::filesystem::rename(from, to, error);
-    // A rename cannot replace a file by a folder or the other way round; an old ".bad" goes first
-    // then, unless it is a folder with content.
-    if (error && std::filesystem::exists(std::filesystem::symlink_status(to))
-        && std::filesystem::remove(to, error))
-        std::filesystem::rename(from, to, error);
-    if (error)
-        throw SystemError::fromErrno(
-            error.value(),
-            u"Could not read the settings from \"%1\" (%2), nor move the file aside to \"%3\""_qs
-                .arg(path, readFailure, badPath));
-}
-
-// A save replaces the file that a symbolic link points to and keeps the link.
-QString saveTarget(const QString &path)
-{
-    QFileInfo target(path);
-    for (int depth = 0; depth < 40 && target.isSymLink(); ++depth)
-        target.setFile(target.symLinkTarget());
-    return target.isSymLink() ? path : target.filePath();
-}
-
-bool isTemporaryName(const QString &name, const QString &prefix)
-{
-    if (name.size() != prefix.size() + TemporaryRandomLength || !name.startsWith(prefix))
-        return false;
-    for (const QChar c : QStringView(name).sliced(prefix.size())) {
-        if (c.unicode() > 0x7F || !c.isLetterOrNumber())
-            return false;
-    }
-    return true;
-}
-
-// A save holds a lock on its temporary file while it writes, so that only the files of saves
-// that were killed are removed, never one that another running instance is writing.
-void removeLeftoverTemporaryFiles(const QString &target)
-{
-    const QFileInfo targetInfo(target);
-    const QString prefix = targetInfo.fileName() + TemporarySuffix;
-    const QDir folder = targetInfo.dir();
-    const QStringList names = folder.entryList(QDir::Files | QDir::Hidden | QDir::System);
-    for (const QString &name : names) {
-        if (!isTemporaryName(name, prefix))
-            continue;
-        const QByteArray nativeName = QFile::encodeName(folder.filePath(name));
-        struct stat status {};
-        if (::lstat(nativeName.constData(), &status) != 0 || !S_ISREG(status.st_mode)
-            || status.st_uid != ::geteuid())
-            continue;
-        const FileDescriptor file(
-            ::open(nativeName.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOFOLLOW));
-        if (file.get() >= 0 && ::flock(file.get(), LOCK_EX | LOCK_NB) == 0)
-            ::unlink(nativeName.constData());
-    }
-}
-
-// A failed step of a save, with its errno.
-struct SaveError
-{
-    int code;
-};
-
-// Creates and locks a new temporary file beside target, readable as target is.
-std::pair<QByteArray, int> createTemporaryFile(const QString &target)
-{
-    struct stat targetStatus {};
-    const bool targetExists = ::stat(QFile::encodeName(target).constData(), &targetStatus) == 0;
-    for (int attempt = 0; attempt < 100; ++attempt) {
-        QString name = target + TemporarySuffix;
-        for (qsizetype i = 0; i < TemporaryRandomLength; ++i) {
-            const int letter = QRandomGenerator::global()->bounded(int(std::size(TemporaryLetters) - 1));
-            name += QChar(TemporaryLetters[letter]);
-        }
-        QByteArray nativeName = QFile::encodeName(name);
-        const int fd = ::open(nativeName.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-        if (fd < 0) {
-            if (errno == EEXIST)
-                continue;
-            throw SaveError{errno};
-        }
-        // Another instance's clean-up may have taken the new file before the lock; a file system
-        // without locks gets none.
-        struct stat status {};
-        const bool takenAway = (::flock(fd, LOCK_EX | LOCK_NB) != 0 && errno == EWOULDBLOCK)
-            || (::fstat(fd, &status) == 0 && status.st_nlink == 0);
-        if (takenAway) {
-            ::close(fd);
-            continue;
-        }
-        if (targetExists)
-            ::fchmod(fd, targetStatus.st_mode & 07777);
-        return {nativeName, fd};
-    }
-    throw SaveError{EEXIST};
-}
-
-void writeAll(int fd, QByteArrayView bytes)
-{
-    while (!bytes.isEmpty()) {
-        const ssize_t count = ::write(fd, bytes.data(), std::size_t(bytes.size()));
-        if (count < 0 && errno == EINTR)
-            continue;
-        if (count < 0)
-            throw SaveError{errno};
-        // Nothing written without an error: the disk is full.
-        if (count == 0)
-            throw SaveError{ENOSPC};
-        bytes = bytes.sliced(count);
-    }
-}
-
-// Writes bytes to target so that target holds either its old bytes or all the new ones, even
-// after a crash: a synced temporary file renamed over it.
-void replaceFile(const QString &target, QByteArrayView bytes)
-{
-    const auto [temporaryName, fd] = createTemporaryFile(target);
-    FileDescriptor file(fd);
-    try {
-        writeAll(file.get(), bytes);
-        if (::fsync(file.get()) != 0 || !file.close())
-            throw SaveError{errno};
-        if (::rename(temporaryName.constData(), QFile::encodeName(target).constData()) != 0)
-            throw SaveError{errno};
-    } catch (const SaveError &) {
-        ::unlink(temporaryName.constData());
-        throw;
-    }
-    // Makes the rename itself last. The file holds either version whatever happens here, so a
-    // folder that cannot be synced fails nothing.
-    const FileDescriptor folder(::open(QFile::encodeName(QFileInfo(target).path()).constData(),
-                                       O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-    if (folder.get() >= 0)
-        ::fsync(folder.get());
-}
-
-// ---------------------------------------------------------------------------------------------
-
 int asciiDigitValue(char16_t c)
 {
     if (c >= u'0' && c <= u'9')
@@ -477,8 +223,8 @@ SettingsFile::SettingsFile(QString path)
 void SettingsFile::open()
 {
     m_text.clear();
-    removeLeftoverTemporaryFiles(saveTarget(m_path));
-    const FileBytes file = readSettingsBytes(m_path);
+    platform::removeInterruptedReplaces(m_path);
+    const platform::SmallFileContents file = platform::readSmallFile(m_path, MaximumFileSize);
     if (!file.exists)
         return;
     QString failure = file.failure;
@@ -488,7 +234,16 @@ void SettingsFile::open()
             return;
         }
     }
-    moveAside(m_path, failure);
+    // Moved aside, the user can still recover the file.
+    const QString badPath = m_path + u".bad"_qs;
+    try {
+        platform::moveFileAside(m_path, badPath);
+    } catch (const SystemError &error) {
+        throw SystemError::fromErrno(
+            error.code(),
+            u"Could not read the settings from \"%1\" (%2), nor move the file aside to \"%3\""_qs
+                .arg(m_path, failure, badPath));
+    }
 }
 
 QString SettingsFile::readString(const QString &key, const QString &defaultValue) const
@@ -528,8 +283,8 @@ void SettingsFile::writeInteger(const QString &key, int value)
 void SettingsFile::save() const
 {
     try {
-        replaceFile(saveTarget(m_path), fileBytes(m_text));
-    } catch (const SaveError &error) {
-        throw SystemError::fromErrno(error.code, u"Could not save the settings to \"%1\""_qs.arg(m_path));
+        platform::replaceSmallFile(m_path, fileBytes(m_text));
+    } catch (const SystemError &error) {
+        throw SystemError::fromErrno(error.code(), u"Could not save the settings to \"%1\""_qs.arg(m_path));
     }
 }

@@ -1,0 +1,40 @@
+#pragma once
+
+#include <QByteArray>
+#include <QByteArrayView>
+#include <QString>
+#include <QtGlobal>
+
+namespace platform {
+
+// A small file of the program's own (its settings), read whole and replaced whole.
+
+struct SmallFileContents
+{
+    bool exists = false;
+    QByteArray bytes;
+    // Why the file cannot be used, as a phrase ("it is no regular file"); empty when it can.
+    QString failure;
+};
+
+// Reads a regular file of at most maximumSize bytes whole. Anything else (a folder, a device, a
+// pipe, a bigger file) is unusable and read no further, so that it neither hangs nor fills the
+// memory. A missing file does not exist and is no failure.
+SmallFileContents readSmallFile(const QString &path, qint64 maximumSize);
+
+// Makes path hold bytes so that it holds either its old bytes or all the new ones, even after a
+// crash: a temporary file beside it, synced to the disk and renamed over it. Replaces the file
+// that a symbolic link points to, keeping the link, and keeps the file's permissions. Throws
+// SystemError with the failing step's error code; the file then keeps its old bytes and no
+// temporary file is left.
+void replaceSmallFile(const QString &path, QByteArrayView bytes);
+
+// Removes the temporary files that replacing path left when the process was killed, never
+// those of a replace that another process is doing.
+void removeInterruptedReplaces(const QString &path);
+
+// Renames path to asidePath, replacing what is there unless it is a folder with content.
+// Throws SystemError with the error code when it cannot.
+void moveFileAside(const QString &path, const QString &asidePath);
+
+} // namespace platform
