@@ -6,6 +6,7 @@
 #include "notify/mynotificationwindow.h"
 #include "notify/notificationstack.h"
 
+#include "tests/app/settingsbytes.h"
 #include "tests/qtprint.h"
 #include "tests/testfolders.h"
 
@@ -31,38 +32,6 @@
 #include <vector>
 
 namespace {
-
-const QByteArray Bom = QByteArrayLiteral("\xEF\xBB\xBF");
-
-// Written with LF and no byte-order mark: any save rewrites the file with both, so unchanged
-// bytes prove that nothing was saved.
-QByteArray handWrittenFile(const QStringList &lines)
-{
-    return (u"[Settings]\n"_qs + lines.join(u'\n') + u'\n').toUtf8();
-}
-
-QByteArray savedFile(const QStringList &lines)
-{
-    QString text = u"[Settings]\r\n"_qs;
-    for (const QString &line : lines)
-        text += line + u"\r\n"_qs;
-    return Bom + (text + u"\r\n"_qs).toUtf8();
-}
-
-void writeBytes(const QString &path, const QByteArray &bytes)
-{
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly)) << file.errorString().toStdString();
-    ASSERT_EQ(file.write(bytes), bytes.size());
-}
-
-std::optional<QByteArray> readBytes(const QString &path)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return std::nullopt;
-    return file.readAll();
-}
 
 // Closes every error box as soon as it is shown and keeps its text; the box is modal, so
 // nothing else would return from it.

@@ -1,5 +1,6 @@
 #include "app/settings.h"
 
+#include "tests/app/settingsbytes.h"
 #include "tests/qtprint.h"
 
 #include <QDir>
@@ -13,31 +14,6 @@
 #include <vector>
 
 namespace {
-
-const QByteArray Bom = QByteArrayLiteral("\xEF\xBB\xBF");
-
-// Written with LF and no byte-order mark: any save rewrites the file with both, so unchanged
-// bytes prove that nothing was saved.
-QByteArray handWrittenFile(const QStringList &lines)
-{
-    return (u"[Settings]\n"_qs + lines.join(u'\n') + u'\n').toUtf8();
-}
-
-QByteArray savedFile(const QStringList &lines)
-{
-    QString text = u"[Settings]\r\n"_qs;
-    for (const QString &line : lines)
-        text += line + u"\r\n"_qs;
-    return Bom + (text + u"\r\n"_qs).toUtf8();
-}
-
-std::optional<QByteArray> readBytes(const QString &path)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return std::nullopt;
-    return file.readAll();
-}
 
 // The values as the program uses them.
 struct Values
@@ -92,13 +68,6 @@ protected:
         settings.emplace(path(), [](const QString &name) -> QString { return u"<shipped>/"_qs + name; });
         settings->open();
         return *settings;
-    }
-
-    void write(const QByteArray &bytes)
-    {
-        QFile file(path());
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-        ASSERT_EQ(file.write(bytes), bytes.size());
     }
 
     QString path() const { return folder.filePath(u"settings.ini"_qs); }
@@ -160,7 +129,7 @@ TEST_F(SettingsTest, StartupReadsEachKeyByItsRuleAndStoresWhatItCorrected)
         SCOPED_TRACE(c.name);
         QFile::remove(path());
         if (c.file) {
-            ASSERT_NO_FATAL_FAILURE(write(handWrittenFile(*c.file)));
+            ASSERT_NO_FATAL_FAILURE(writeBytes(path(), handWrittenFile(*c.file)));
         }
 
         Settings &settings = open();
