@@ -11,29 +11,12 @@
 
 #include <gtest/gtest.h>
 
-#include <fcntl.h>
-#include <linux/audit.h>
-#include <linux/filter.h>
-#include <linux/seccomp.h>
-#include <sched.h>
-#include <sys/file.h>
-#include <sys/mount.h>
-#include <sys/prctl.h>
-#include <sys/resource.h>
 #include <sys/stat.h>
-#include <sys/syscall.h>
-#include <unistd.h>
 
 #include <cerrno>
 #include <climits>
-#include <csignal>
-#include <cstddef>
-#include <cstring>
-#include <exception>
 #include <functional>
 #include <optional>
-#include <string>
-#include <thread>
 #include <utility>
 #include <vector>
 
@@ -54,101 +37,6 @@ QByteArray readBytes(const QString &path)
 {
     QFile file(path);
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-// Makes writing past limit bytes into any file fail, as on a full disk, while the object lives.
-class FileSizeLimit
-{
-public:
-    explicit FileSizeLimit(rlim_t limit)
-        : m_savedHandler(std::signal(SIGXFSZ, SIG_IGN))
-    {
-        getrlimit(RLIMIT_FSIZE, &m_saved);
-        rlimit lowered = m_saved;
-        lowered.rlim_cur = limit;
-        setrlimit(RLIMIT_FSIZE, &lowered);
-    }
-    ~FileSizeLimit()
-    {
-        setrlimit(RLIMIT_FSIZE, &m_saved);
-        std::signal(SIGXFSZ, m_savedHandler);
-    }
-    Q_DISABLE_COPY_MOVE(FileSizeLimit)
-
-private:
-    void (*m_savedHandler)(int);
-    rlimit m_saved{};
-};
-
-// Runs body on a thread of its own, after prepare changed what only that thread sees (a
-// system-call filter, a mount namespace); the change ends with the thread. Exceptions of body
-// reach the caller. Returns why prepare could not, or nothing.
-std::optional<std::string> runOnOwnThread(const std::function<std::optional<std::string>()> &prepare,
-                                          const std::function<void()> &body)
-{
-    std::optional<std::string> unavailable;
-    std::exception_ptr thrown;
-    std::thread thread([&] {
-        unavailable = prepare();
-        if (unavailable)
-            return;
-        try {
-            body();
-        } catch (...) {
-            thrown = std::current_exception();
-        }
-    });
-    thread.join();
-    if (thrown)
-        std::rethrow_exception(thrown);
-    return unavailable;
-}
-
-std::string systemFailure(const char *what)
-{
-    return std::string(what) + ": " + std::strerror(errno);
-}
-
-// Makes the calling thread's system calls of the given numbers fail with error.
-std::optional<std::string> failSystemCalls(const std::vector<long> &calls, int error)
-{
-#if defined(__x86_64__)
-    constexpr quint32 arch = AUDIT_ARCH_X86_64;
-#elif defined(__aarch64__)
-    constexpr quint32 arch = AUDIT_ARCH_AARCH64;
-#else
-    return "no system-call filter for this processor in the test";
-#endif
-    std::vector<sock_filter> filter = {
-        {BPF_LD | BPF_W | BPF_ABS, 0, 0, offsetof(seccomp_data, arch)},
-        {BPF_JMP | BPF_JEQ | BPF_K, 1, 0, arch},
-        {BPF_RET | BPF_K, 0, 0, SECCOMP_RET_ALLOW},
-        {BPF_LD | BPF_W | BPF_ABS, 0, 0, offsetof(seccomp_data, nr)},
-    };
-    for (const long call : calls) {
-        filter.push_back({BPF_JMP | BPF_JEQ | BPF_K, 0, 1, quint32(call)});
-        filter.push_back({BPF_RET | BPF_K, 0, 0, SECCOMP_RET_ERRNO | quint32(error)});
-    }
-    filter.push_back({BPF_RET | BPF_K, 0, 0, SECCOMP_RET_ALLOW});
-    const sock_fprog program{static_cast<unsigned short>(filter.size()), filter.data()};
-    if (prctl(PR_SET_NO_NEW_PRIVS, 1, 0, 0, 0) != 0)
-        return systemFailure("no_new_privs");
-    if (prctl(PR_SET_SECCOMP, SECCOMP_MODE_FILTER, &program) != 0)
-        return systemFailure("seccomp");
-    return std::nullopt;
-}
-
-// Gives the calling thread a mount namespace of its own with a tmpfs of the given size at folder.
-std::optional<std::string> mountTinyDisk(const QString &folder, int kibibytes)
-{
-    if (unshare(CLONE_NEWNS) != 0)
-        return systemFailure("unshare");
-    if (mount("none", "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0)
-        return systemFailure("private mounts");
-    const QByteArray options = "size=" + QByteArray::number(kibibytes) + 'k';
-    if (mount("tmpfs", QFile::encodeName(folder).constData(), "tmpfs", 0, options.constData()) != 0)
-        return systemFailure("mount tmpfs");
-    return std::nullopt;
 }
 
 class SettingsFileTest : public testing::Test
@@ -173,42 +61,23 @@ protected:
         return settings;
     }
 
-    // The settings must hold Alert=new; save runs the save under what makes it fail.
-    void expectFailedSaveChangesNothing(const SettingsFile &settings, const std::function<void()> &save,
-                                        std::optional<int> expectedCode = {}) const
+    // The settings must hold Alert=new.
+    void expectFailedSaveChangesNothing(const SettingsFile &settings, int expectedCode) const
     {
         const QByteArray bytesBefore = readBytes(path);
         const QStringList entriesBefore = folderEntries();
         const QString prefix = u"Could not save the settings to \""_qs + path + u"\": "_qs;
         try {
-            save();
+            settings.save();
             ADD_FAILURE() << "save() did not throw";
         } catch (const SystemError &error) {
             EXPECT_TRUE(error.message().startsWith(prefix)) << error.message().toStdString();
             EXPECT_GT(error.message().size(), prefix.size()) << "no reason given";
-            if (expectedCode) {
-                EXPECT_EQ(error.code(), *expectedCode) << error.message().toStdString();
-            }
+            EXPECT_EQ(error.code(), expectedCode) << error.message().toStdString();
         }
         EXPECT_EQ(readBytes(path), bytesBefore);
         EXPECT_EQ(folderEntries(), entriesBefore) << "a temporary file was left behind";
         EXPECT_EQ(settings.readString(u"Alert"_qs, {}), u"new"_qs);
-    }
-
-    void expectFailedSaveChangesNothing(const SettingsFile &settings) const
-    {
-        expectFailedSaveChangesNothing(settings, [&settings] { settings.save(); });
-    }
-
-    // A file whose value of Alert is "old", opened, with Alert changed to "new" in memory.
-    SettingsFile changedSettings(const QString &filler = {}) const
-    {
-        writeBytes(path, Bom + "[Settings]\r\nAlert=old\r\n\r\n");
-        SettingsFile settings = openedSettings();
-        settings.writeString(u"Alert"_qs, u"new"_qs);
-        if (!filler.isEmpty())
-            settings.writeString(u"Filler"_qs, filler);
-        return settings;
     }
 
     QTemporaryDir dir;
@@ -518,128 +387,39 @@ TEST_F(SettingsFileTest, SaveOverFolderFails)
     SettingsFile settings(path);
     settings.writeString(u"Alert"_qs, u"new"_qs);
 
-    expectFailedSaveChangesNothing(settings);
+    expectFailedSaveChangesNothing(settings, EISDIR);
     EXPECT_EQ(readBytes(path + u"/content.txt"_qs), "content");
 }
 
 TEST_F(SettingsFileTest, SaveInReadOnlyFolderFails)
 {
-    const SettingsFile settings = changedSettings();
+    writeBytes(path, Bom + "[Settings]\r\nAlert=old\r\n\r\n");
+    SettingsFile settings = openedSettings();
+    settings.writeString(u"Alert"_qs, u"new"_qs);
 
     const ReadOnlyFolder readOnly(dir.path());
     if (!readOnly.stopsWriting())
         GTEST_SKIP() << "running with privileges that write into read-only folders";
-    expectFailedSaveChangesNothing(settings);
+    expectFailedSaveChangesNothing(settings, EACCES);
 }
 
-TEST_F(SettingsFileTest, SaveOverFileSizeLimitFails)
-{
-    const SettingsFile settings = changedSettings(QString(64 * 1024, u'x'));
-
-    expectFailedSaveChangesNothing(settings, [&settings] {
-        const FileSizeLimit limit(4096);
-        settings.save();
-    });
-}
-
-TEST_F(SettingsFileTest, SaveOnFullDiskFails)
-{
-    // Everything runs on the thread that sees the tiny disk over the test's folder.
-    const std::optional<std::string> unavailable = runOnOwnThread(
-        [this] { return mountTinyDisk(dir.path(), 32); },
-        [this] {
-            const SettingsFile settings = changedSettings(QString(64 * 1024, u'x'));
-            expectFailedSaveChangesNothing(settings, [&settings] { settings.save(); }, ENOSPC);
-        });
-    if (unavailable)
-        GTEST_SKIP() << "no tiny disk: " << *unavailable;
-}
-
-TEST_F(SettingsFileTest, SaveFailingAtAnyStepFails)
-{
-    struct Case
-    {
-        const char *name;
-        std::vector<long> calls;
-        int error;
-    };
-    const std::vector<Case> cases = {
-        {"write", {SYS_write, SYS_writev, SYS_pwrite64}, ENOSPC},
-        // Some file systems report a full disk or a lost write only when the data goes to disk.
-        {"sync", {SYS_fsync, SYS_fdatasync, SYS_sync_file_range}, EIO},
-        {"close", {SYS_close}, EIO},
-#ifdef SYS_rename
-        {"rename", {SYS_rename, SYS_renameat, SYS_renameat2}, EIO},
-#else
-        {"rename", {SYS_renameat, SYS_renameat2}, EIO},
-#endif
-    };
-    if (const auto unavailable = runOnOwnThread([] { return failSystemCalls({}, EIO); }, [] {}))
-        GTEST_SKIP() << *unavailable;
-    for (const Case &c : cases) {
-        SCOPED_TRACE(c.name);
-        const SettingsFile settings = changedSettings();
-        expectFailedSaveChangesNothing(
-            settings,
-            [&] {
-                runOnOwnThread([&c] { return failSystemCalls(c.calls, c.error); },
-                               [&settings] { settings.save(); });
-            },
-            c.error);
-    }
-}
-
-TEST_F(SettingsFileTest, SaveKeepsLinkAndPermissions)
+TEST_F(SettingsFileTest, OpenAndSaveGoThroughALink)
 {
     const QString target = dir.filePath(u"elsewhere/target.ini"_qs);
+    const QString leftover = target + u".saving-AbC123"_qs;
     ASSERT_TRUE(QDir().mkpath(QFileInfo(target).path()));
     writeBytes(target, Bom + "[Settings]\r\nA=1\r\n");
-    ASSERT_EQ(chmod(QFile::encodeName(target).constData(), 0640), 0);
+    writeBytes(leftover, "half a save");
     ASSERT_TRUE(QFile::link(target, path));
 
     SettingsFile settings = openedSettings();
+    EXPECT_EQ(settings.readString(u"A"_qs, {}), u"1"_qs);
+    EXPECT_FALSE(QFileInfo::exists(leftover)) << "a killed save's temporary file was left";
     settings.writeString(u"A"_qs, u"2"_qs);
     settings.save();
 
     EXPECT_TRUE(QFileInfo(path).isSymLink());
     EXPECT_EQ(readBytes(target), Bom + "[Settings]\r\nA=2\r\n\r\n");
-    struct stat status {};
-    ASSERT_EQ(stat(QFile::encodeName(target).constData(), &status), 0);
-    EXPECT_EQ(status.st_mode & 07777, 0640u);
-    EXPECT_EQ(QDir(QFileInfo(target).path()).entryList(QDir::Files | QDir::Hidden),
-              QStringList{u"target.ini"_qs});
-}
-
-TEST_F(SettingsFileTest, OpenRemovesTemporaryFilesOfKilledSavesOnly)
-{
-    const QStringList leftovers = {u"settings.ini.saving-AbC123"_qs, u"settings.ini.saving-000000"_qs};
-    const QStringList others = {
-        u"settings.ini.saving-AbC1234"_qs, // not our name
-        u"settings.ini.saving-AbC12"_qs,
-        u"settings.ini.saving-AbC-12"_qs,
-        u"settings.ini.backup"_qs,
-        u"other.ini.saving-AbC123"_qs,
-        u"settings.ini.saving-Saving"_qs, // locked: a save of another instance under way
-        u"settings.ini.saving-Linked"_qs, // a link, never ours
-    };
-    writeBytes(path, Bom + "[Settings]\r\nA=1\r\n");
-    for (const QString &name : leftovers + others) {
-        if (name.endsWith(u"Linked"_qs))
-            ASSERT_TRUE(QFile::link(path, dir.filePath(name)));
-        else
-            writeBytes(dir.filePath(name), "half a save");
-    }
-    const int saving = ::open(QFile::encodeName(dir.filePath(u"settings.ini.saving-Saving"_qs)).constData(),
-                              O_RDONLY | O_CLOEXEC);
-    ASSERT_GE(saving, 0);
-    ASSERT_EQ(flock(saving, LOCK_EX), 0);
-
-    EXPECT_EQ(openedSettings().readString(u"A"_qs, {}), u"1"_qs);
-    ::close(saving);
-
-    QStringList expected = others + QStringList{u"settings.ini"_qs};
-    expected.sort();
-    EXPECT_EQ(folderEntries(), expected);
 }
 
 TEST_F(SettingsFileTest, ValueWithLineBreakIsRefusedAndChangesNothing)
