@@ -2,12 +2,12 @@
 
 #include "platform/systemerror.h"
 #include "tests/qtprint.h"
+#include "tests/scratchfiles.h"
 #include "tests/testfolders.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -26,34 +26,9 @@ using Writes = std::vector<std::pair<QString, QString>>;
 
 const QByteArray Bom = QByteArrayLiteral("\xEF\xBB\xBF");
 
-void writeBytes(const QString &path, const QByteArray &bytes)
-{
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly)) << file.errorString().toStdString();
-    ASSERT_EQ(file.write(bytes), bytes.size());
-}
-
-QByteArray readBytes(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-class SettingsFileTest : public testing::Test
+class SettingsFileTest : public ScratchFolderTest
 {
 protected:
-    QStringList folderEntries() const
-    {
-        return QDir(dir.path())
-            .entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System);
-    }
-
-    void makeFolderWithContent(const QString &folder) const
-    {
-        ASSERT_TRUE(QDir().mkpath(folder));
-        writeBytes(folder + u"/content.txt"_qs, "content");
-    }
-
     SettingsFile openedSettings() const
     {
         SettingsFile settings(path);
@@ -80,7 +55,6 @@ protected:
         EXPECT_EQ(settings.readString(u"Alert"_qs, {}), u"new"_qs);
     }
 
-    QTemporaryDir dir;
     const QString path = dir.filePath(u"settings.ini"_qs);
     const QString badPath = path + u".bad"_qs;
 };

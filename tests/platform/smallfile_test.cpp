@@ -2,12 +2,12 @@
 
 #include "platform/systemerror.h"
 #include "tests/qtprint.h"
+#include "tests/scratchfiles.h"
 #include "tests/testfolders.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -37,19 +37,6 @@
 #include <vector>
 
 namespace {
-
-void writeBytes(const QString &path, const QByteArray &bytes)
-{
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly)) << file.errorString().toStdString();
-    ASSERT_EQ(file.write(bytes), bytes.size());
-}
-
-QByteArray readBytes(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
 
 // Makes writing past limit bytes into any file fail, as on a full disk, while the object lives.
 class FileSizeLimit
@@ -146,21 +133,9 @@ std::optional<std::string> mountTinyDisk(const QString &folder, int kibibytes)
     return std::nullopt;
 }
 
-class SmallFileTest : public testing::Test
+class SmallFileTest : public ScratchFolderTest
 {
 protected:
-    QStringList folderEntries() const
-    {
-        return QDir(dir.path())
-            .entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System);
-    }
-
-    void makeFolderWithContent(const QString &folder) const
-    {
-        ASSERT_TRUE(QDir().mkpath(folder));
-        writeBytes(folder + u"/content.txt"_qs, "content");
-    }
-
     // replace runs the replace of path under what makes it fail.
     void expectFailedReplaceChangesNothing(const std::function<void()> &replace,
                                            std::optional<int> expectedCode = {}) const
@@ -180,7 +155,6 @@ protected:
         EXPECT_EQ(folderEntries(), entriesBefore) << "a temporary file was left behind";
     }
 
-    QTemporaryDir dir;
     const QString path = dir.filePath(u"settings.ini"_qs);
     const QByteArray oldBytes = "old bytes";
     const QByteArray newBytes = QByteArray(64 * 1024, 'x');
