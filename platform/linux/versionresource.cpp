@@ -6,11 +6,12 @@
 #include <QByteArrayMatcher>
 #include <QDir>
 #include <QFile>
+#include <QScopeGuard>
 
+#include <algorithm>
 #include <cerrno>
 
 #include <fcntl.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -20,7 +21,22 @@ QString DisplayName(const QString &fileName)
     return QDir::toNativeSeparators(fileName);
 }
 
-QByteArray ReadWholeFile(const QString &fileName)
+// The root key as the block stores it, in UTF-16LE.
+QByteArray RootKey()
+{
+    QByteArray key;
+    for (const char c : QByteArrayView(VersionInfoKey.latin1(), VersionInfoKey.size())) {
+        key.append(c);
+        key.append('\0');
+    }
+    return key;
+}
+
+// The first structurally valid block in the file. The file is read in pieces and only what may
+// still hold a block is kept: reading an executable whole would add its size, debugging
+// information included, to the program's memory at start-up. Candidates are found by their root
+// key; the block's header sits just before it.
+QByteArray FindVersionBlock(const QString &fileName)
 {
     const auto fail = [&fileName] {
         return SystemError::fromErrno(errno, u"Cannot read %1"_qs.arg(DisplayName(fileName)));
@@ -28,42 +44,46 @@ QByteArray ReadWholeFile(const QString &fileName)
     const int fd = ::open(QFile::encodeName(fileName).constData(), O_RDONLY | O_CLOEXEC);
     if (fd < 0)
         throw fail();
-    struct stat status {};
-    QByteArray contents;
-    if (::fstat(fd, &status) == 0)
-        contents.reserve(status.st_size);
-    char buffer[64 * 1024];
-    for (;;) {
-        const ssize_t count = ::read(fd, buffer, sizeof buffer);
-        if (count > 0) {
-            contents.append(buffer, count);
-        } else if (count == 0) {
-            break;
-        } else if (errno != EINTR) {
-            const SystemError error = fail();
-            ::close(fd);
-            throw error;
-        }
-    }
-    ::close(fd);
-    return contents;
-}
+    const auto closeFile = qScopeGuard([fd] { ::close(fd); });
 
-// The first structurally valid block in contents. Candidates are found by their root key, which
-// the block stores in UTF-16LE; its header sits just before it.
-QByteArray FindVersionBlock(const QByteArray &contents)
-{
-    QByteArray key;
-    for (const char c : QByteArrayView(VersionInfoKey.latin1(), VersionInfoKey.size())) {
-        key.append(c);
-        key.append('\0');
-    }
+    // A block is at most 65535 bytes long (its length is a 16-bit word).
+    constexpr qsizetype LongestBlock = 0xFFFF;
+    constexpr qsizetype PieceSize = 256 * 1024;
+    const QByteArray key = RootKey();
     const QByteArrayMatcher matcher(key);
-    for (qsizetype at = matcher.indexIn(contents, VersionEntryHeaderSize); at >= 0;
-         at = matcher.indexIn(contents, at + 1)) {
-        const qsizetype start = at - VersionEntryHeaderSize;
-        if (const qsizetype size = VersionBlockSize(QByteArrayView(contents).sliced(start)))
-            return contents.mid(start, size);
+    QByteArray bytes; // the file from some offset on
+    qsizetype searchFrom = VersionEntryHeaderSize;
+    for (bool atEnd = false; !atEnd;) {
+        const qsizetype kept = bytes.size();
+        bytes.resize(kept + PieceSize);
+        ssize_t count = 0;
+        do
+            count = ::read(fd, bytes.data() + kept, PieceSize);
+        while (count < 0 && errno == EINTR);
+        if (count < 0)
+            throw fail();
+        bytes.resize(kept + count);
+        atEnd = count == 0;
+
+        qsizetype undecided = -1; // a candidate too close to the end of what was read
+        for (qsizetype at = matcher.indexIn(bytes, searchFrom); at >= 0;
+             at = matcher.indexIn(bytes, at + 1)) {
+            const qsizetype start = at - VersionEntryHeaderSize;
+            if (!atEnd && bytes.size() - start < LongestBlock) {
+                undecided = start;
+                break;
+            }
+            if (const qsizetype size = VersionBlockSize(QByteArrayView(bytes).sliced(start)))
+                return bytes.mid(start, size);
+        }
+        // Keep what a later piece may complete: the undecided candidate on, or else enough for a
+        // key cut in two with its header.
+        const qsizetype keepFrom = undecided >= 0
+            ? undecided
+            : std::max<qsizetype>(0, bytes.size() - key.size() - VersionEntryHeaderSize);
+        bytes.remove(0, keepFrom);
+        searchFrom = undecided >= 0 ? VersionEntryHeaderSize
+                                    : std::min<qsizetype>(VersionEntryHeaderSize, bytes.size());
     }
     return {};
 }
@@ -72,7 +92,7 @@ QByteArray FindVersionBlock(const QByteArray &contents)
 
 VersionResource::VersionResource(const QString &fileName)
     : m_fileName(fileName)
-    , m_block(FindVersionBlock(ReadWholeFile(fileName)))
+    , m_block(FindVersionBlock(fileName))
 {
     if (m_block.isEmpty()) {
         throw SystemError(ENODATA,

@@ -87,6 +87,42 @@ TEST_F(ReadVersionDataTest, FindsTheBlockBehindALookalike)
     EXPECT_EQ(FileVersionMS(fileName), 0x00010002u);
 }
 
+TEST_F(ReadVersionDataTest, FindsTheBlockWhereverItLiesInALargeFile)
+{
+    // The file is read in pieces of 256 KiB; a block or a key may straddle two of them, and a
+    // lookalike may sit just before a piece ends.
+    constexpr qsizetype Piece = 256 * 1024;
+    const QByteArray lookalike =
+        QByteArray("\x10\x00\x34\x00\x00\x00", 6) + Utf16Le(QLatin1String("VS_VERSION_INFO"));
+    const QByteArray block = WriteVersionBlock(
+        EnglishVersionInfo(ApplicationFixedFileInfo(3, 1, 0, 0), {{u"CompanyName"_qs, u"ACME"_qs}}));
+    const struct
+    {
+        qsizetype blockAt;
+        qsizetype lookalikeAt; // -1: none
+    } cases[] = {
+        {Piece - 3, -1},                       // header cut in two
+        {Piece - 10, -1},                      // key cut in two
+        {Piece - block.size() / 2, -1},        // body cut in two
+        {Piece, -1},                           // right at a piece's start
+        {3 * Piece + 17, Piece - 20},          // lookalike cut in two, block pieces later
+        {Piece + 100, Piece - 50},             // lookalike just before, block just after
+        {5, 0x10000},                          // at the start of a large file
+    };
+    for (const auto &c : cases) {
+        QByteArray contents(std::max(c.blockAt + block.size(), Piece * 4), '\xCC');
+        if (c.lookalikeAt >= 0)
+            contents.replace(c.lookalikeAt, lookalike.size(), lookalike);
+        contents.replace(c.blockAt, block.size(), block);
+        const QString fileName = writeFile(contents);
+
+        TEXEVersionData data;
+        ReadVersionData(fileName, data);
+        EXPECT_EQ(data.CompanyName, u"ACME"_qs) << c.blockAt;
+        EXPECT_EQ(FileVersionMS(fileName), 0x00030001u) << c.blockAt;
+    }
+}
+
 TEST_F(ReadVersionDataTest, ReportsFilesWithoutUsableVersionInformation)
 {
     const QByteArray block = WriteVersionBlock(
