@@ -7,6 +7,7 @@
 #define OV_EXCLUDE_STATIC_CALLBACKS
 #include <vorbis/vorbisfile.h>
 
+#include <array>
 #include <cstdio>
 #include <memory>
 #include <optional>
@@ -61,14 +62,14 @@ bool readsWave(QFile &file, bool &accepted)
         return false;
     if (!sizeAccepted(*riffSize) || skipToChunk(file, "fmt ") != 16U)
         return true;
-    const QByteArray format = file.read(16);
-    if (format.size() != 16)
+    std::array<char, 16> format;
+    if (file.read(format.data(), format.size()) != qint64(format.size()))
         return true;
     const quint16 pcm = 1;
-    const quint16 tag = qFromLittleEndian<quint16>(format.constData());
-    const quint16 channels = qFromLittleEndian<quint16>(format.constData() + 2);
-    const quint32 rate = qFromLittleEndian<quint32>(format.constData() + 4);
-    const quint16 bits = qFromLittleEndian<quint16>(format.constData() + 14);
+    const quint16 tag = qFromLittleEndian<quint16>(format.data());
+    const quint16 channels = qFromLittleEndian<quint16>(format.data() + 2);
+    const quint32 rate = qFromLittleEndian<quint32>(format.data() + 4);
+    const quint16 bits = qFromLittleEndian<quint16>(format.data() + 14);
     if (tag != pcm || channels == 0 || rate == 0 || (bits != 8 && bits != 16))
         return true;
     const std::optional<quint32> dataSize = skipToChunk(file, "data");
