@@ -1,5 +1,7 @@
 #pragma once
 
+#include "settingstext.h"
+
 #include <QString>
 #include <QtGlobal>
 
@@ -43,6 +45,5 @@ public:
 
 private:
     QString m_path;
-    // Every line of the file, each ending in LF, without the byte-order mark, and a last empty line.
-    QString m_text;
+    SettingsText m_text;
 };
