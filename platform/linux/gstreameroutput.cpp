@@ -24,10 +24,9 @@ GstElement *fileSink(const QString &location)
     return sink;
 }
 
-// The PulseAudio sink, already connected, when a sound server answers. Else playbin's own
-// choice tries every device: autoaudiosink would try PulseAudio first too, but loads ALSA's
-// plugin and library (for good) the moment PulseAudio fails, and the device sinks are all
-// that is left then.
+// The PulseAudio sink, already connected, when a sound server answers; else playbin's own
+// choice among the devices. That choice, left to itself, was seen to load ALSA's plugin and
+// library, for good, next to a working PulseAudio server.
 GstElement *soundServerSink()
 {
     GstElement *sink = gst_element_factory_make("pulsesink", nullptr);
