@@ -30,6 +30,20 @@ void preferSmallMpegAudioDecoder()
     gst_object_unref(mpg123);
 }
 
+// libav's type finders would load it, with libavcodec, libavfilter and the libraries they need,
+// for any file that the other type finders cannot name, such as one that holds no sound at all;
+// those others name every format the program plays.
+void leaveTypeFindingToSmallPlugins()
+{
+    GstRegistry *registry = gst_registry_get();
+    GList *features = gst_registry_get_feature_list_by_plugin(registry, "libav");
+    for (GList *item = features; item; item = item->next) {
+        if (GST_IS_TYPE_FIND_FACTORY(item->data))
+            gst_registry_remove_feature(registry, GST_PLUGIN_FEATURE(item->data));
+    }
+    gst_plugin_feature_list_free(features);
+}
+
 // Keeps the streams' handles and paths; their pipelines live in GstreamerStreams, so that no
 // call here waits for plugins, files or the sound server.
 class GstreamerSoundEngine final : public SoundEngine
@@ -44,6 +58,7 @@ public:
             return false;
         gst_object_unref(playbin);
         preferSmallMpegAudioDecoder();
+        leaveTypeFindingToSmallPlugins();
         // A stream's threads come from GLib's shared pool, which would otherwise keep idle
         // threads for a while after the stream ended; a sound is rare, threads are cheap.
         g_thread_pool_set_max_unused_threads(0);

@@ -33,8 +33,9 @@ QStringList mappedLibraries(const QString &part)
 }
 
 // Its own process: once a format that needs libav has played, libav stays mapped for good.
-// Playing the shipped sounds and the other formats that small decoders play must not map it:
-// it brings libavcodec, libavfilter and their codec libraries, tens of MiB, for the whole run.
+// Playing the shipped sounds and the other formats that small decoders play must not map it, nor
+// must a file that holds no sound: it brings libavcodec, libavfilter and their codec libraries,
+// tens of MiB, for the whole run.
 TEST(SoundLibrariesTest, CommonFormatsPlayWithoutLibav)
 {
     QTemporaryDir inputs;
@@ -47,6 +48,10 @@ TEST(SoundLibrariesTest, CommonFormatsPlayWithoutLibav)
         files << inputs.filePath(name);
         ASSERT_TRUE(makeTone(files.last(), 0.3)) << name.toStdString();
     }
+    files << inputs.filePath(u"text.mp3"_qs);
+    QFile text(files.last());
+    ASSERT_TRUE(text.open(QIODevice::WriteOnly) && text.write("not a sound\n") > 0);
+    text.close();
     ASSERT_TRUE(mappedLibraries(u"libavcodec"_qs).isEmpty()) << "libav mapped before any sound";
 
     const std::unique_ptr<platform::SoundEngine> engine = platform::createSoundEngine();
@@ -60,7 +65,7 @@ TEST(SoundLibrariesTest, CommonFormatsPlayWithoutLibav)
     }
     ASSERT_TRUE(QTest::qWaitFor([&] { return engine->streamCount() == 0; }, 30000));
 
-    EXPECT_EQ(failures, 0);
+    EXPECT_EQ(failures, 1) << "only the text fails";
     EXPECT_EQ(mappedLibraries(u"libavcodec"_qs), QStringList{});
 }
 
