@@ -22,10 +22,12 @@ struct PluginLoading
     std::atomic<int> elsewhere = 0;
 };
 
-void countPluginLoading(GstDebugCategory *category, GstDebugLevel, const gchar *, const gchar *,
-                        gint, GObject *, GstDebugMessage *, gpointer data)
+void countPluginLoading(GstDebugCategory *category, GstDebugLevel, const gchar *,
+                        const gchar *function, gint, GObject *, GstDebugMessage *, gpointer data)
 {
-    if (g_strcmp0(gst_debug_category_get_name(category), "GST_PLUGIN_LOADING") != 0)
+    // The category also tells of features being finalized, which loads nothing.
+    if (g_strcmp0(gst_debug_category_get_name(category), "GST_PLUGIN_LOADING") != 0
+        || g_strcmp0(function, "gst_plugin_feature_load") != 0)
         return;
     auto *loading = static_cast<PluginLoading *>(data);
     ++(g_thread_self() == loading->testThread ? loading->onTestThread : loading->elsewhere);
