@@ -166,6 +166,8 @@ ControlState stateOf(const Application &app, const QString &programFolder)
     };
 }
 
+// The reading rules themselves are tested on the settings (settings_test); here the window shows
+// what they give, and start-up creates nothing beside the program.
 TEST(ApplicationStartupTest, ReadsSettingsIntoControlsAndSavesCorrectedValues)
 {
     struct Case
@@ -191,24 +193,10 @@ TEST(ApplicationStartupTest, ReadsSettingsIntoControlsAndSavesCorrectedValues)
          QStringList{u"AlertFull=ON"_qs, u"AlertFullPercent=30"_qs},
          {.alertFull = true, .fullLevel = 51, .fullLabel = u"51%"_qs},
          QStringList{u"AlertFull=ON"_qs, u"AlertFullPercent=51"_qs}},
-        {"full level above the slider clamped to 100", QStringList{u"AlertFullPercent=150"_qs},
-         {.fullLevel = 100, .fullLabel = u"100%"_qs}, QStringList{u"AlertFullPercent=100"_qs}},
-        {"low level below the slider clamped to 0", QStringList{u"AlertLowPercent=-5"_qs},
-         {.lowLevel = 0, .lowLabel = u"0%"_qs}, QStringList{u"AlertLowPercent=0"_qs}},
         {"low level above its ceiling lowered to 49", QStringList{u"AlertLowPercent=70"_qs},
          {.lowLevel = 49, .lowLabel = u"49%"_qs}, QStringList{u"AlertLowPercent=49"_qs}},
-        {"hexadecimal level", QStringList{u"AlertFullPercent=0x50"_qs},
-         {.fullLevel = 80, .fullLabel = u"80%"_qs}, QStringList{u"AlertFullPercent=80"_qs}},
-        {"level that is no number gives the default", QStringList{u"AlertFullPercent=abc"_qs},
-         {}, {}},
-        {"levels equal to the initial positions",
-         QStringList{u"AlertFullPercent=$5A"_qs, u"AlertLowPercent=10"_qs}, {}, {}},
-        {"switches other than exactly ON stay off",
-         QStringList{u"AlertFull=on"_qs, u"AlertLow=OFF"_qs, u"MinimizeStartup=On"_qs}, {}, {}},
         {"tray switch on unless exactly OFF", QStringList{u"MinimizeToSystemTray=off"_qs},
          {.toTray = true}, {}},
-        {"empty tray switch is on", QStringList{u"MinimizeToSystemTray="_qs}, {.toTray = true}, {}},
-        {"tray switch OFF", QStringList{u"MinimizeToSystemTray=OFF"_qs}, {}, {}},
         {"empty sound kept, not taken for no sound",
          QStringList{u"SoundLowBattery="_qs, u"SoundFullBattery=none"_qs},
          {.lowSound = u""_qs, .fullSound = u"none"_qs}, {}},
