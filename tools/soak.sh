@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # Soak: the real program on a private desktop for a long while (default 10 minutes) on a fake
-# battery that keeps raising alerts, and its memory, open files and threads at the start and the
-# end. Plugged in above the full level the full alert comes every 30 s; unplugged, the charge falls
-# one percent every 2 s below the low level, so a low alert comes at each step. The full alert's
-# sound is a file no decoder can play, so the desktop's simple player takes over each time.
+# battery that keeps raising alerts, and its memory, open files and threads at the start, once
+# every kind of alert has come, and at the end. Plugged in above the full level the full alert
+# comes every 30 s; unplugged, the charge falls one percent every 2 s below the low level, so a low
+# alert comes at each step. The full alert's sound is a file no decoder can play, so the
+# desktop's simple player takes over each time.
 # A measuring tool, not a test. Usage: tools/soak.sh [seconds] [path/to/ampelora]
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -34,11 +35,20 @@ figures() {
   printf '%-6s RSS %6.1f MiB, %3d open files, %2d threads\n' "$1" "$(awk -v k="$rss" 'BEGIN {print k / 1024}')" "$fds" "$threads"
 }
 
-sleep 10
-figures start
+# Counted once the alerts of the moment have closed and their sounds ended; the charge stays put.
+quiet_figures() {
+  sleep 8
+  figures "$1"
+}
+
+quiet_figures start
 end=$((SECONDS + seconds))
 alerts=0
+cycles=0
 while [ $SECONDS -lt $end ]; do
+  # After one round every kind of alert and sound has come once: what grows after that is growth.
+  [ $cycles -ne 1 ] || quiet_figures warm
+  cycles=$((cycles + 1))
   # 70 s plugged in above the full level: the alert at once and twice more.
   fake plug
   fake set 95
@@ -54,6 +64,6 @@ while [ $SECONDS -lt $end ]; do
   done
 done
 kill -0 "$app" 2>/dev/null || { echo "the program ended early:" >&2; cat "$work/ampelora.log" >&2; exit 1; }
-figures end
+quiet_figures end
 awk -v k="$(awk '/^VmHWM:/ {print $2}' "/proc/$app/status")" 'BEGIN {printf "peak   %.1f MiB\n", k / 1024}'
 echo "about $alerts alerts in $seconds s; sound: $sound_output"
