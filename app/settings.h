@@ -45,8 +45,6 @@ public:
     // Stores position within the level's limits and returns what was stored.
     int setAlertLevel(AlertKind kind, int position);
 
-    const QString &path() const { return m_file.path(); }
-
 private:
     Q_DISABLE_COPY_MOVE(Settings)
 

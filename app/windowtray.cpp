@@ -37,8 +37,3 @@ void WindowTray::restoreWindow()
     m_window->activateWindow();
     TrayIcon1->hide();
 }
-
-bool WindowTray::isIconVisible() const
-{
-    return TrayIcon1->isVisible();
-}

@@ -19,8 +19,6 @@ public:
     // Shows the window again, in front, and takes the icon out of the tray.
     void restoreWindow();
 
-    bool isIconVisible() const;
-
 signals:
     void iconClicked();
 
