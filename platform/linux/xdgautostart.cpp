@@ -1,0 +1,133 @@
+#include "platform/autostart.h"
+
+#include "platform/smallfile.h"
+#include "platform/systemerror.h"
+#include "platform/userfolders.h"
+
+#include <QDir>
+#include <QFile>
+#include <QStringList>
+
+#include <cerrno>
+
+#include <unistd.h>
+
+namespace platform {
+namespace {
+
+// An entry is a few lines; anything much bigger is not one of ours and is not read whole.
+constexpr qint64 MaximumEntrySize = 64 * 1024;
+
+QString autostartFolder()
+{
+    return userSettingsFolder() + u"/autostart"_qs;
+}
+
+QString entryPath(const QString &appId)
+{
+    return autostartFolder() + u'/' + appId + u".desktop"_qs;
+}
+
+// A value of type string: backslash and the control characters the format can name are escaped.
+QString escapeValue(const QString &text)
+{
+    QString escaped;
+    for (const QChar c : text) {
+        switch (c.unicode()) {
+        case u'\\': escaped += u"\\\\"_qs; break;
+        case u'\n': escaped += u"\\n"_qs; break;
+        case u'\t': escaped += u"\\t"_qs; break;
+        case u'\r': escaped += u"\\r"_qs; break;
+        default: escaped += c;
+        }
+    }
+    return escaped;
+}
+
+// One argument of an Exec line, quoted so that no character in it is read as syntax or as a
+// field code: inside double quotes '"', '`', '$' and '\' take a backslash, and '%' is doubled.
+QString quoteArgument(const QString &argument)
+{
+    QString quoted = u"\""_qs;
+    for (const QChar c : argument) {
+        if (c == u'"' || c == u'`' || c == u'$' || c == u'\\')
+            quoted += u'\\';
+        else if (c == u'%')
+            quoted += u'%';
+        quoted += c;
+    }
+    return quoted + u'"';
+}
+
+struct EntryKeys
+{
+    bool isDesktopEntry = false;
+    QString exec;
+    bool hidden = false;
+};
+
+EntryKeys readEntryKeys(const QByteArray &bytes)
+{
+    EntryKeys keys;
+    bool inMainGroup = false;
+    for (const QByteArray &rawLine : bytes.split('\n')) {
+        const QString line = QString::fromUtf8(rawLine).trimmed();
+        if (line.startsWith(u'[')) {
+            inMainGroup = line == u"[Desktop Entry]"_qs;
+            keys.isDesktopEntry = keys.isDesktopEntry || inMainGroup;
+            continue;
+        }
+        const qsizetype equals = line.indexOf(u'=');
+        if (!inMainGroup || equals < 0)
+            continue;
+        const QString key = line.left(equals).trimmed();
+        const QString value = line.mid(equals + 1).trimmed();
+        if (key == u"Exec"_qs)
+            keys.exec = value;
+        else if (key == u"Hidden"_qs)
+            keys.hidden = value == u"true"_qs;
+    }
+    return keys;
+}
+
+} // namespace
+
+bool autostartEnabled(const QString &appId)
+{
+    const SmallFileContents entry = readSmallFile(entryPath(appId), MaximumEntrySize);
+    if (!entry.exists || !entry.failure.isEmpty())
+        return false;
+    const EntryKeys keys = readEntryKeys(entry.bytes);
+    return keys.isDesktopEntry && !keys.exec.isEmpty() && !keys.hidden;
+}
+
+void enableAutostart(const QString &appId, const QString &name, const QString &executablePath)
+{
+    const QString folder = autostartFolder();
+    if (!QDir().mkpath(folder))
+        throw AppError(u"Could not create the folder \"%1\" for starting with the desktop."_qs.arg(folder));
+    const QString entry = u"[Desktop Entry]\n"
+                          u"Type=Application\n"
+                          u"Name="_qs
+        + escapeValue(name) + u"\nExec="_qs
+        + escapeValue(quoteArgument(executablePath) + u" /auto"_qs) + u"\nIcon="_qs
+        + escapeValue(appId) + u"\nTerminal=false\nX-GNOME-Autostart-enabled=true\n"_qs;
+    const QString path = entryPath(appId);
+    try {
+        replaceSmallFile(path, entry.toUtf8());
+    } catch (const SystemError &error) {
+        throw SystemError::fromErrno(error.code(), u"Could not write \"%1\""_qs.arg(path));
+    }
+}
+
+void disableAutostart(const QString &appId)
+{
+    const QString path = entryPath(appId);
+    if (::unlink(QFile::encodeName(path).constData()) == 0)
+        return;
+    const int error = errno;
+    if (error != ENOENT)
+        throw SystemError::fromErrno(error, u"Could not remove \"%1\""_qs.arg(path));
+}
+
+} // namespace platform
