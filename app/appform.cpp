@@ -56,6 +56,7 @@ TAppForm::TAppForm(Application &core, QWidget *parent)
     connect(ui.CheckBoxLow, &QCheckBox::toggled, this, &TAppForm::CheckBoxLowClick);
     connect(ui.TrackBar1, &QSlider::valueChanged, this, &TAppForm::TrackBar1Change);
     connect(ui.TrackBar2, &QSlider::valueChanged, this, &TAppForm::TrackBar2Change);
+    connect(ui.Autostartatstartup1, &QAction::triggered, this, &TAppForm::Autostartatstartup1Click);
     connect(ui.StartMinimized1, &QAction::triggered, this, &TAppForm::StartMinimized1Click);
     connect(ui.MinimizetoSystemTray1, &QAction::triggered, this,
             &TAppForm::MinimizetoSystemTray1Click);
@@ -65,11 +66,9 @@ TAppForm::TAppForm(Application &core, QWidget *parent)
     connect(ui.NoSound2, &QAction::triggered, this, &TAppForm::NoSound2Click);
 
     // Entries whose commands are not built yet stay visible but cannot be chosen.
-    for (QAction *inert : {ui.Autostartatstartup1, ui.ResettoDefaults1, ui.Help2,
-                           ui.SendFeedback1, ui.About1})
+    for (QAction *inert : {ui.ResettoDefaults1, ui.Help2, ui.SendFeedback1, ui.About1})
         inert->setEnabled(false);
-    // Starting minimised only applies to automatic starts, which are off until autostart exists.
-    ui.StartMinimized1->setEnabled(false);
+    showAutostart(false);
 }
 
 TAppForm::~TAppForm() = default;
@@ -130,6 +129,24 @@ void TAppForm::showLevel(AlertKind kind, int level)
     const QSignalBlocker quiet(trackBar);
     trackBar->setValue(level);
     (full ? ui.LabelFull : ui.LabelLow)->setText(percentText(level));
+}
+
+void TAppForm::showAutostart(bool on)
+{
+    ui.Autostartatstartup1->setChecked(on);
+    ui.StartMinimized1->setEnabled(on);
+}
+
+void TAppForm::Autostartatstartup1Click(bool checked)
+{
+    // A failed switch leaves the entry as clicked for this run and goes no further.
+    if (!m_core.setAutostart(checked))
+        return;
+    if (!checked && ui.StartMinimized1->isChecked()) {
+        ui.StartMinimized1->setChecked(false);
+        StartMinimized1Click(false);
+    }
+    ui.StartMinimized1->setEnabled(checked);
 }
 
 void TAppForm::StartMinimized1Click(bool checked)

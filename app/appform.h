@@ -23,6 +23,8 @@ public:
     // Sets the controls and menu entries from the settings, without storing anything again.
     void showSettings(const Settings &settings);
     void ShowReading(const BatteryDisplay &display);
+    // Starting minimised applies only to automatic starts, so it can be chosen only with autostart on.
+    void showAutostart(bool on);
 
     // Hides the window into the tray, or minimises it to the taskbar when the desktop has no tray.
     void SistemTepsisineKucult();
@@ -45,6 +47,7 @@ private:
     void CheckBoxLowClick(bool checked);
     void TrackBar1Change(int position);
     void TrackBar2Change(int position);
+    void Autostartatstartup1Click(bool checked);
     void StartMinimized1Click(bool checked);
     void MinimizetoSystemTray1Click(bool checked);
     void SelectFile1Click();

@@ -4,6 +4,7 @@
 #include "alertpresenter.h"
 #include "appform.h"
 #include "errorbox.h"
+#include "platform/autostart.h"
 #include "platform/programdata.h"
 #include "settings.h"
 #include "settingsfolder.h"
@@ -11,6 +12,13 @@
 
 #include <QApplication>
 #include <QFileInfo>
+
+namespace {
+
+// The name of the program's desktop entry, which its autostart entry shares.
+const QString DesktopAppId = QStringLiteral(AMPELORA_APP_ID);
+
+} // namespace
 
 Application::Application(const QString &executablePath, const QStringList &arguments)
     : m_executablePath(executablePath)
@@ -47,9 +55,9 @@ void Application::FormCreate()
         SettingsFolder + u"settings.ini"_qs,
         [exe = m_executablePath](const QString &name) { return platform::programDataFile(exe, name); });
     reportErrors([this] { m_settings->open(); });
-    // The autostart state comes here once autostart is built.
     reportErrors([this] { m_settings->storeStartupValues(); });
     m_window->showSettings(*m_settings);
+    m_window->showAutostart(platform::autostartEnabled(DesktopAppId));
     applyAlertRules();
     m_alerts = std::make_unique<AlertPresenter>(*m_settings);
     // The language comes here once language files are built.
@@ -110,6 +118,19 @@ void Application::setMinimizeToTray(bool on)
 void Application::setMinimizeStartup(bool on)
 {
     reportErrors([&] { m_settings->setMinimizeStartup(on); });
+}
+
+bool Application::setAutostart(bool on)
+{
+    bool done = false;
+    reportErrors([&] {
+        if (on)
+            platform::enableAutostart(DesktopAppId, AppName, m_executablePath);
+        else
+            platform::disableAutostart(DesktopAppId);
+        done = true;
+    });
+    return done;
 }
 
 void Application::quit()

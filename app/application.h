@@ -46,6 +46,8 @@ public:
     void setNoSound(AlertKind kind);
     void setMinimizeToTray(bool on);
     void setMinimizeStartup(bool on);
+    // Starting with the desktop; false when the change could not be made (its error is shown).
+    bool setAutostart(bool on);
 
     // Ends the program at once, whatever is on screen or playing.
     void quit();

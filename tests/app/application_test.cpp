@@ -76,6 +76,8 @@ public:
     QString executable() const { return m_program.filePath(u"ampelora"_qs); }
     QString settingsPath() const { return m_program.filePath(u"settings.ini"_qs); }
     QString userSettingsFolder() const { return m_config.path() + u"/ZELVION/Ampelora/"_qs; }
+    QString autostartFolder() const { return m_config.path() + u"/autostart"_qs; }
+    QString autostartEntry() const { return autostartFolder() + u"/com.zelvion.Ampelora.desktop"_qs; }
 
     // A laptop on mains at percent, in the machine's power-supply folder.
     void plugInBatteryAt(int percent) const
@@ -359,6 +361,51 @@ TEST(ApplicationBatteryTest, UntickingFullBatteryStopsTheRepeatedAlerts)
     tick();
     EXPECT_EQ(alerts.size(), 2);
     EXPECT_EQ(readBytes(installation.settingsPath()), savedFile({u"AlertFull=OFF"_qs}));
+}
+
+TEST(ApplicationSettingsMenuTest, AutostartAndTheStartMinimisedRule)
+{
+    const Installation installation;
+    ASSERT_NO_FATAL_FAILURE(installation.install());
+    const auto app = start(installation);
+    const AppFormUi &ui = app->window().controls();
+    ASSERT_FALSE(ui.Autostartatstartup1->isChecked());
+    ASSERT_FALSE(ui.StartMinimized1->isEnabled());
+
+    ui.Autostartatstartup1->trigger();
+    EXPECT_TRUE(QFileInfo(installation.autostartEntry()).isFile());
+    EXPECT_TRUE(ui.StartMinimized1->isEnabled());
+    ui.StartMinimized1->trigger();
+    ASSERT_EQ(readBytes(installation.settingsPath()), savedFile({u"MinimizeStartup=ON"_qs}));
+
+    // Off while starting minimised is on: both go off, and the second can no longer be chosen.
+    ui.Autostartatstartup1->trigger();
+    EXPECT_FALSE(QFile::exists(installation.autostartEntry()));
+    EXPECT_FALSE(ui.StartMinimized1->isChecked());
+    EXPECT_FALSE(ui.StartMinimized1->isEnabled());
+    EXPECT_EQ(readBytes(installation.settingsPath()), savedFile({u"MinimizeStartup=OFF"_qs}));
+}
+
+TEST(ApplicationSettingsMenuTest, AutostartStateAtStartAndAFailedSwitch)
+{
+    const Installation installation;
+    ASSERT_NO_FATAL_FAILURE(installation.install());
+    ASSERT_TRUE(QDir().mkpath(installation.autostartFolder()));
+    writeBytes(installation.autostartEntry(), "[Desktop Entry]\nExec=\"/moved/ampelora\" /auto\n");
+    {
+        const auto app = start(installation);
+        EXPECT_TRUE(app->window().controls().Autostartatstartup1->isChecked()) << "a moved program's entry";
+        EXPECT_TRUE(app->window().controls().StartMinimized1->isEnabled());
+    }
+    ASSERT_TRUE(QDir(installation.autostartFolder()).removeRecursively());
+    writeBytes(installation.autostartFolder(), "a file where the folder goes");
+    const auto app = start(installation);
+    const AppFormUi &ui = app->window().controls();
+    const ErrorBoxCloser errors;
+    ui.Autostartatstartup1->trigger();
+    EXPECT_EQ(errors.texts().size(), 1);
+    EXPECT_TRUE(ui.Autostartatstartup1->isChecked()) << "checked for this run";
+    EXPECT_FALSE(ui.StartMinimized1->isEnabled());
 }
 
 TEST(ApplicationArgumentsTest, OnlyTheRealFirstArgumentStartsAutomatically)
