@@ -1,0 +1,32 @@
+#include "updatecheckthread.h"
+
+#include <QtGlobal>
+
+#include <utility>
+
+TChecker::TChecker(UpdateCheckContext context, QObject *parent)
+    : QThread(parent)
+    , m_context(std::move(context))
+{
+}
+
+TChecker::~TChecker()
+{
+    // quit() ends every event loop the worker waits in (a post's among them) and makes any later
+    // one return at once, so the check runs through to its end without the network.
+    quit();
+    wait();
+}
+
+UpdateCheckResult &TChecker::result()
+{
+    Q_ASSERT(CheckFinished());
+    return m_result;
+}
+
+void TChecker::run()
+{
+    m_finished.store(false, std::memory_order_relaxed);
+    m_result = CheckNow(m_context);
+    m_finished.store(true, std::memory_order_release);
+}
