@@ -4,6 +4,7 @@
 #include "alertpresenter.h"
 #include "appform.h"
 #include "errorbox.h"
+#include "lang/languages.h"
 #include "platform/autostart.h"
 #include "platform/programdata.h"
 #include "settings.h"
@@ -60,7 +61,8 @@ void Application::FormCreate()
     m_window->showAutostart(platform::autostartEnabled(DesktopAppId));
     applyAlertRules();
     m_alerts = std::make_unique<AlertPresenter>(*m_settings);
-    // The language comes here once language files are built.
+    // A language file that cannot be read is reported, and every text stays English.
+    reportErrors([this] { LoadLanguage(QString(), m_executablePath); });
     initSoundEngine();
     // The first reading now, so that an alert already due fires before the window first shows.
     reportErrors([this] { m_monitor->Timer1Timer(); });

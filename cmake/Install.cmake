@@ -7,6 +7,8 @@ install(FILES
     ${PROJECT_SOURCE_DIR}/resources/sounds/sound-low.mp3
     ${PROJECT_SOURCE_DIR}/resources/sounds/sound-full.mp3
   DESTINATION ${CMAKE_INSTALL_DATADIR}/ampelora)
+install(DIRECTORY ${PROJECT_SOURCE_DIR}/resources/languages/
+  DESTINATION ${CMAKE_INSTALL_DATADIR}/ampelora/Languages)
 
 # The desktop's view of the program: menu entry, icon and software-centre entry under one id.
 install(FILES ${PROJECT_SOURCE_DIR}/resources/${AMPELORA_APP_ID}.desktop
