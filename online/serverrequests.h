@@ -9,7 +9,8 @@
 // on different threads share nothing. A call waits in a local event loop: on the GUI thread windows keep
 // repainting, and on a worker thread no event loop of the thread's own is needed. QThread::quit() on the
 // calling thread (or QCoreApplication::quit() on the GUI thread) ends a waiting call at once as a failure,
-// so that the program can leave while a post still waits on the network.
+// and so every later call on that thread, so that the program can leave while a post still waits on the
+// network.
 
 // A failed post: no connection, a refused certificate, the time ran out, a reply too big, or (over plain
 // HTTP) a status other than 2xx. The text says which.

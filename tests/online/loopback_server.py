@@ -24,6 +24,7 @@ path (or "*" for any other) to an answer, an object with
     "content_type": the media type, "text/html" by default
     "location": the target of a redirect
     "size":    the body length of "stream"
+    "in_headers": true to send the "size" bytes of "stream" as header lines instead, before the body
     "declare_length": false to send a streamed body without Content-Length (ends at the close)
 Without script.json every request gets an empty 200 reply.
 
@@ -152,13 +153,18 @@ class Handler(http.server.BaseHTTPRequestHandler):
 
     def stream(self, action):
         size = int(action["size"])
+        in_headers = action.get("in_headers", False)
         self.send_response(action.get("status", 200))
         self.send_header("Content-Type", "text/plain")
-        if action.get("declare_length", True):
+        if action.get("declare_length", True) and not in_headers:
             self.send_header("Content-Length", str(size))
         self.send_header("Connection", "close")
-        self.end_headers()
-        chunk = b"x" * 65536
+        if not in_headers:
+            self.end_headers()
+        else:
+            self.flush_headers()
+        line = b"X-Filler: " + b"x" * 1000 + b"\r\n"
+        chunk = line * 64 if in_headers else b"x" * 65536
         sent = 0
         try:
             while sent < size:

@@ -324,6 +324,14 @@ TEST_F(ServerRequestsTest, AReplyLongerThanTheLimitIsAFailureReadNoFurther)
     }
 }
 
+// Qt holds a response's headers until they end; here the connection's end (or else the timeout) ends them.
+TEST_F(ServerRequestsTest, HeadersThatNeverEndAreAFailure)
+{
+    server().setScript(answer({{u"mode"_qs, u"stream"_qs}, {u"size"_qs, 256 * 1024}, {u"in_headers"_qs, true}}));
+    for (const QString &url : bothClients())
+        EXPECT_FALSE(failureOf(url + u"/x"_qs).isEmpty()) << qUtf8Printable(url);
+}
+
 TEST_F(ServerRequestsTest, WorksOnAWorkerThreadWithoutAnEventLoopOfItsOwn)
 {
     server().setScript(answer({{u"body"_qs, u"OK"_qs}}));
