@@ -12,6 +12,8 @@ packages=(
   gstreamer1.0-alsa libcanberra-dev libvorbis-dev
   # sound tests and tools/make-alert-sounds.sh: make and measure sound files
   gstreamer1.0-tools sox
+  # online tests: the loopback stand-in for the maker's server and its test CA
+  python3 openssl
   # looks: a free Tahoma
   fonts-wine fonts-dejavu-core
   # end-to-end tests: a screen, a window manager, a tray host, and tools to drive and look
