@@ -76,6 +76,10 @@ bool isStatusError(QNetworkReply::NetworkError error)
 QString post(const QString &url, const QStringList &fields, int timeoutMs, bool secure)
 {
     const QString failed = u"Posting to "_qs + url + u" failed: "_qs;
+    const auto tooLong = [&failed] {
+        return TransportError(failed + u"the reply is longer than "_qs + QString::number(MaximumReplySize)
+                              + u" bytes"_qs);
+    };
 
     QNetworkRequest request{QUrl(url)};
     request.setRawHeader("Connection", "close");
@@ -128,16 +132,14 @@ QString post(const QString &url, const QStringList &fields, int timeoutMs, bool 
     if (!finished || tooBig) {
         reply->abort();
         if (tooBig)
-            throw TransportError(failed + u"the reply is longer than "_qs + QString::number(MaximumReplySize)
-                                 + u" bytes"_qs);
+            throw tooLong();
         if (timedOut)
             throw TransportError(failed + u"no reply within "_qs + QString::number(timeoutMs) + u" ms"_qs);
         throw TransportError(failed + u"interrupted"_qs);
     }
     takeBody();
     if (tooBig)
-        throw TransportError(failed + u"the reply is longer than "_qs + QString::number(MaximumReplySize)
-                             + u" bytes"_qs);
+        throw tooLong();
 
     const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
     const QNetworkReply::NetworkError error = reply->error();
