@@ -55,10 +55,10 @@ QString OSDescription()
 
 QString ReadMachineGuid()
 {
-    return ReadMachineGuid(platform::machineIdPath());
+    return machineGuidFrom(platform::machineIdPath());
 }
 
-QString ReadMachineGuid(const QString &machineIdPath)
+QString machineGuidFrom(const QString &machineIdPath)
 {
     const QByteArray machineId = platform::readMachineId(machineIdPath);
     if (machineId.isEmpty())

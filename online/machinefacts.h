@@ -21,4 +21,4 @@ QString osDescriptionOf(const platform::OsRelease &release, const QString &kerne
 // The same on every run; empty when the machine has no id.
 QString ReadMachineGuid();
 // The same from the machine id in the file at machineIdPath.
-QString ReadMachineGuid(const QString &machineIdPath);
+QString machineGuidFrom(const QString &machineIdPath);

@@ -167,11 +167,11 @@ QString PostForm(const QString &url, const QStringList &fields, int timeoutMs)
 
 ServerReply PostToServer(const QString &endpoint, const QStringList &fields, int timeoutMs)
 {
-    return PostToServer(endpoint, fields, timeoutMs, PlainHttpFallback);
+    return postToServerWith(endpoint, fields, timeoutMs, PlainHttpFallback);
 }
 
-ServerReply PostToServer(const QString &endpoint, const QStringList &fields, int timeoutMs,
-                         bool plainHttpFallback)
+ServerReply postToServerWith(const QString &endpoint, const QStringList &fields, int timeoutMs,
+                             bool plainHttpFallback)
 {
     if (endpoint.isEmpty())
         return {};

@@ -42,8 +42,8 @@ struct ServerReply
 // "http://" + endpoint. Failure gives an empty text. Never throws.
 ServerReply PostToServer(const QString &endpoint, const QStringList &fields, int timeoutMs);
 // The same with the fallback given rather than taken from the build.
-ServerReply PostToServer(const QString &endpoint, const QStringList &fields, int timeoutMs,
-                         bool plainHttpFallback);
+ServerReply postToServerWith(const QString &endpoint, const QStringList &fields, int timeoutMs,
+                             bool plainHttpFallback);
 
 // The value of a reply line that is exactly "<tag>value</tag>", the tag looked for in lower case; empty
 // for any other line.

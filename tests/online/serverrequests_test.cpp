@@ -107,7 +107,8 @@ TEST(TagValueTest, TheWholeLineMustBeTheElementWithALowerCaseTag)
         {u"ERROR"_qs, u"version"_qs, {}},
     };
     for (const Case &testCase : cases)
-        EXPECT_EQ(TagValue(testCase.line, testCase.tag), testCase.value) << qUtf8Printable(testCase.line) << " / " << qUtf8Printable(testCase.tag);
+        EXPECT_EQ(TagValue(testCase.line, testCase.tag), testCase.value)
+            << qUtf8Printable(testCase.line) << " / " << qUtf8Printable(testCase.tag);
 }
 
 TEST(FormEncodingTest, EncodesUtf8WithPlusForSpaceUpperCaseHexAndTheUnreservedSet)
@@ -119,7 +120,8 @@ TEST(FormEncodingTest, EncodesUtf8WithPlusForSpaceUpperCaseHexAndTheUnreservedSe
         QByteArray plain;
     };
     const Case cases[] = {
-        {{u"cmd=check"_qs, u"appname=ZELVION - Ampelora"_qs}, "cmd=check&appname=ZELVION+-+Ampelora",
+        {{u"cmd=check"_qs, u"appname=ZELVION - Ampelora"_qs},
+         "cmd=check&appname=ZELVION+-+Ampelora",
          "cmd=check&appname=ZELVION+-+Ampelora"},
         {{u"a=x=y&z+1"_qs}, "a=x%3Dy%26z%2B1", "a=x%3Dy%26z%2B1"},
         {{u"a=*~!'()"_qs}, "a=%2A%7E%21%27%28%29", "a=*%7E%21%27%28%29"},
@@ -130,8 +132,10 @@ TEST(FormEncodingTest, EncodesUtf8WithPlusForSpaceUpperCaseHexAndTheUnreservedSe
         {{}, "", ""},
     };
     for (const Case &testCase : cases) {
-        EXPECT_EQ(encodeForm(testCase.fields, FormDialect::Secure), testCase.secure) << qUtf8Printable(testCase.fields.join(u'|'));
-        EXPECT_EQ(encodeForm(testCase.fields, FormDialect::Plain), testCase.plain) << qUtf8Printable(testCase.fields.join(u'|'));
+        EXPECT_EQ(encodeForm(testCase.fields, FormDialect::Secure), testCase.secure)
+            << qUtf8Printable(testCase.fields.join(u'|'));
+        EXPECT_EQ(encodeForm(testCase.fields, FormDialect::Plain), testCase.plain)
+            << qUtf8Printable(testCase.fields.join(u'|'));
     }
 }
 
@@ -141,15 +145,17 @@ TEST_F(ServerRequestsTest, FieldsReachTheServersFormDecoderIntactOverBothClients
                              u"feedback=a&b=c+d e\r\nzweite Zeile \u00e4\u00f6\u00fc \u20ac \U0001F50B"_qs,
                              u"email=x=y==z"_qs, u"empty="_qs};
     server().setScript(answer({{u"body"_qs, u"OK"_qs}}));
-    EXPECT_EQ(PostForm(u"https://"_qs + server().secureHost() + u"/php/feedback.php"_qs, fields, ReplyTimeoutMs),
-              u"OK"_qs);
-    EXPECT_EQ(PostForm(u"http://"_qs + server().plainHost() + u"/php/feedback.php"_qs, fields, ReplyTimeoutMs),
-              u"OK"_qs);
+    EXPECT_EQ(
+        PostForm(u"https://"_qs + server().secureHost() + u"/php/feedback.php"_qs, fields, ReplyTimeoutMs),
+        u"OK"_qs);
+    EXPECT_EQ(
+        PostForm(u"http://"_qs + server().plainHost() + u"/php/feedback.php"_qs, fields, ReplyTimeoutMs),
+        u"OK"_qs);
 
     const QJsonArray requests = newRequests();
     ASSERT_EQ(requests.size(), 2);
-    const QString contentTypes[] = {u"application/x-www-form-urlencoded; charset=utf-8"_qs,
-                                    u"application/x-www-form-urlencoded"_qs};
+    const QString contentTypes[]
+        = {u"application/x-www-form-urlencoded; charset=utf-8"_qs, u"application/x-www-form-urlencoded"_qs};
     for (qsizetype index = 0; index < 2; ++index) {
         const QJsonObject request = requests.at(index).toObject();
         EXPECT_EQ(request.value(u"method"_qs).toString(), u"POST"_qs);
@@ -167,7 +173,8 @@ TEST_F(ServerRequestsTest, TheSchemeChoosesTheClientInAnyCaseOfLetters)
     server().setScript(answer({{u"body"_qs, u"OK"_qs}}));
     const QString host = server().secureHost();
     for (const QString &scheme : {u"HTTPS://"_qs, u"hTtPs://"_qs, u"HTTP://"_qs, u"http://"_qs})
-        EXPECT_EQ(PostForm(scheme + host + u"/x"_qs, {u"a=1"_qs}, ReplyTimeoutMs), u"OK"_qs) << qUtf8Printable(scheme);
+        EXPECT_EQ(PostForm(scheme + host + u"/x"_qs, {u"a=1"_qs}, ReplyTimeoutMs), u"OK"_qs)
+            << qUtf8Printable(scheme);
 
     QStringList schemes;
     for (const QJsonValue &request : newRequests())
@@ -178,11 +185,12 @@ TEST_F(ServerRequestsTest, TheSchemeChoosesTheClientInAnyCaseOfLetters)
 TEST_F(ServerRequestsTest, AnErrorStatusOverHttpsIsAReplyAndNoPlainAttemptFollows)
 {
     server().setScript(answer({{u"status"_qs, 404}, {u"body"_qs, u"<h1>Not Found</h1>"_qs}}));
-    EXPECT_EQ(PostForm(u"https://"_qs + server().secureHost() + u"/php/check2.php"_qs, {u"a=1"_qs}, ReplyTimeoutMs),
-              u"<h1>Not Found</h1>"_qs);
+    EXPECT_EQ(
+        PostForm(u"https://"_qs + server().secureHost() + u"/php/check2.php"_qs, {u"a=1"_qs}, ReplyTimeoutMs),
+        u"<h1>Not Found</h1>"_qs);
 
-    const ServerReply reply = PostToServer(server().secureHost() + u"/php/check2.php"_qs, {u"a=1"_qs},
-                                           ReplyTimeoutMs, true);
+    const ServerReply reply
+        = postToServerWith(server().secureHost() + u"/php/check2.php"_qs, {u"a=1"_qs}, ReplyTimeoutMs, true);
     EXPECT_TRUE(reply.succeeded);
     EXPECT_EQ(reply.text, u"<h1>Not Found</h1>"_qs);
     EXPECT_EQ(newRequests().size(), 2);
@@ -204,7 +212,8 @@ TEST_F(ServerRequestsTest, TheReplyIsDecodedByItsDeclaredCharsetAndAsUtf8Without
             if (charset.startsWith(u'"'))
                 action.insert(u"charset"_qs, u"utf-8"_qs);
             server().setScript(answer(action));
-            EXPECT_EQ(PostForm(url + u"/x"_qs, {u"a=1"_qs}, ReplyTimeoutMs), text) << qUtf8Printable(url) << " " << qUtf8Printable(charset);
+            EXPECT_EQ(PostForm(url + u"/x"_qs, {u"a=1"_qs}, ReplyTimeoutMs), text)
+                << qUtf8Printable(url) << " " << qUtf8Printable(charset);
         }
         server().setScript(answer({{u"body"_qs, text}, {u"content_type"_qs, u"text/plain"_qs}}));
         EXPECT_EQ(PostForm(url + u"/x"_qs, {u"a=1"_qs}, ReplyTimeoutMs), text) << qUtf8Printable(url);
@@ -217,7 +226,7 @@ TEST_F(ServerRequestsTest, AnUntrustedCertificateIsAFailureWithNoPlainAttemptByD
     const QString endpoint = server().untrustedHost() + u"/php/check2.php"_qs;
     EXPECT_FALSE(failureOf(u"https://"_qs + endpoint).isEmpty());
 
-    const ServerReply reply = PostToServer(endpoint, {u"a=1"_qs}, ReplyTimeoutMs, false);
+    const ServerReply reply = postToServerWith(endpoint, {u"a=1"_qs}, ReplyTimeoutMs, false);
     EXPECT_FALSE(reply.succeeded);
     EXPECT_TRUE(reply.text.isEmpty());
     // The untrusted port answers plain HTTP too: nothing reached it.
@@ -238,7 +247,7 @@ TEST_F(ServerRequestsTest, WithTheFallbackAFailedSecureAttemptIsFollowedByAPlain
     server().setScript(answer({{u"body"_qs, u"<version>1.3</version>"_qs}}));
     const QStringList fields{u"cmd=check"_qs, u"guid="_qs};
     const ServerReply reply
-        = PostToServer(server().untrustedHost() + u"/php/check2.php"_qs, fields, ReplyTimeoutMs, true);
+        = postToServerWith(server().untrustedHost() + u"/php/check2.php"_qs, fields, ReplyTimeoutMs, true);
     EXPECT_TRUE(reply.succeeded);
     EXPECT_EQ(reply.text, u"<version>1.3</version>"_qs);
 
@@ -251,11 +260,12 @@ TEST_F(ServerRequestsTest, WithTheFallbackAFailedSecureAttemptIsFollowedByAPlain
 
 TEST_F(ServerRequestsTest, APlainAttemptDoesNotFollowARedirect)
 {
-    server().setScript(QJsonObject{
-        {u"/x"_qs, QJsonObject{{u"mode"_qs, u"redirect"_qs}, {u"location"_qs, u"/elsewhere"_qs}}},
-        {u"/elsewhere"_qs, QJsonObject{{u"body"_qs, u"OK"_qs}}}});
+    server().setScript(
+        QJsonObject{{u"/x"_qs, QJsonObject{{u"mode"_qs, u"redirect"_qs}, {u"location"_qs, u"/elsewhere"_qs}}},
+                    {u"/elsewhere"_qs, QJsonObject{{u"body"_qs, u"OK"_qs}}}});
     EXPECT_TRUE(failureOf(u"http://"_qs + server().plainHost() + u"/x"_qs).contains(u"status 302"_qs));
-    EXPECT_FALSE(PostToServer(server().untrustedHost() + u"/x"_qs, {u"a=1"_qs}, ReplyTimeoutMs, true).succeeded);
+    EXPECT_FALSE(
+        postToServerWith(server().untrustedHost() + u"/x"_qs, {u"a=1"_qs}, ReplyTimeoutMs, true).succeeded);
 
     const QJsonArray requests = newRequests();
     ASSERT_EQ(requests.size(), 2);
@@ -277,7 +287,7 @@ TEST_F(ServerRequestsTest, AStalledOrClosedConnectionIsAFailureOfBothAttempts)
             EXPECT_TRUE(failureOf(url + u"/x"_qs, {u"a=1"_qs}, StallTimeoutMs).contains(testCase.failure))
                 << qUtf8Printable(url) << " " << qUtf8Printable(testCase.mode);
         const ServerReply reply
-            = PostToServer(server().secureHost() + u"/x"_qs, {u"a=1"_qs}, StallTimeoutMs, true);
+            = postToServerWith(server().secureHost() + u"/x"_qs, {u"a=1"_qs}, StallTimeoutMs, true);
         EXPECT_FALSE(reply.succeeded) << qUtf8Printable(testCase.mode);
         EXPECT_TRUE(reply.text.isEmpty());
     }
@@ -287,8 +297,8 @@ TEST_F(ServerRequestsTest, NoServerListeningIsAFailure)
 {
     // Nothing listens on port 1 of the loopback.
     EXPECT_FALSE(failureOf(u"https://127.0.0.1:1/x"_qs).isEmpty());
-    EXPECT_FALSE(PostToServer(u"127.0.0.1:1/x"_qs, {u"a=1"_qs}, ReplyTimeoutMs, true).succeeded);
-    EXPECT_FALSE(PostToServer({}, {u"a=1"_qs}, ReplyTimeoutMs, true).succeeded);
+    EXPECT_FALSE(postToServerWith(u"127.0.0.1:1/x"_qs, {u"a=1"_qs}, ReplyTimeoutMs, true).succeeded);
+    EXPECT_FALSE(postToServerWith({}, {u"a=1"_qs}, ReplyTimeoutMs, true).succeeded);
 }
 
 TEST_F(ServerRequestsTest, AReplyLongerThanTheLimitIsAFailureReadNoFurther)
@@ -300,12 +310,9 @@ TEST_F(ServerRequestsTest, AReplyLongerThanTheLimitIsAFailureReadNoFurther)
         bool accepted;
     };
     const Case cases[] = {
-        {MaximumReplySize, true, true},
-        {MaximumReplySize, false, true},
-        {MaximumReplySize + 1, true, false},
-        {MaximumReplySize + 1, false, false},
-        {100 * 1024 * 1024, true, false},
-        {100 * 1024 * 1024, false, false},
+        {MaximumReplySize, true, true},      {MaximumReplySize, false, true},
+        {MaximumReplySize + 1, true, false}, {MaximumReplySize + 1, false, false},
+        {100 * 1024 * 1024, true, false},    {100 * 1024 * 1024, false, false},
     };
     for (const Case &testCase : cases) {
         server().setScript(answer({{u"mode"_qs, u"stream"_qs},
@@ -317,7 +324,8 @@ TEST_F(ServerRequestsTest, AReplyLongerThanTheLimitIsAFailureReadNoFurther)
                 EXPECT_TRUE(testCase.accepted) << qUtf8Printable(url) << " " << testCase.size;
                 EXPECT_EQ(reply.size(), testCase.size);
             } catch (const TransportError &error) {
-                EXPECT_FALSE(testCase.accepted) << qUtf8Printable(url) << " " << testCase.size << ": " << qUtf8Printable(error.message());
+                EXPECT_FALSE(testCase.accepted)
+                    << qUtf8Printable(url) << " " << testCase.size << ": " << qUtf8Printable(error.message());
                 EXPECT_TRUE(error.message().contains(u"longer than"_qs)) << qUtf8Printable(error.message());
             }
         }
@@ -327,7 +335,8 @@ TEST_F(ServerRequestsTest, AReplyLongerThanTheLimitIsAFailureReadNoFurther)
 // Qt holds a response's headers until they end; here the connection's end (or else the timeout) ends them.
 TEST_F(ServerRequestsTest, HeadersThatNeverEndAreAFailure)
 {
-    server().setScript(answer({{u"mode"_qs, u"stream"_qs}, {u"size"_qs, 256 * 1024}, {u"in_headers"_qs, true}}));
+    server().setScript(
+        answer({{u"mode"_qs, u"stream"_qs}, {u"size"_qs, 256 * 1024}, {u"in_headers"_qs, true}}));
     for (const QString &url : bothClients())
         EXPECT_FALSE(failureOf(url + u"/x"_qs).isEmpty()) << qUtf8Printable(url);
 }
@@ -364,7 +373,8 @@ TEST_F(ServerRequestsTest, TheCallingThreadKeepsHandlingEventsWhileItWaits)
     server().setScript(answer({{u"mode"_qs, u"stall"_qs}}));
     bool timerFired = false;
     QTimer::singleShot(0, qApp, [&timerFired] { timerFired = true; });
-    EXPECT_FALSE(failureOf(u"https://"_qs + server().secureHost() + u"/x"_qs, {u"a=1"_qs}, StallTimeoutMs).isEmpty());
+    EXPECT_FALSE(
+        failureOf(u"https://"_qs + server().secureHost() + u"/x"_qs, {u"a=1"_qs}, StallTimeoutMs).isEmpty());
     EXPECT_TRUE(timerFired);
 }
 
