@@ -64,6 +64,7 @@ TAppForm::TAppForm(Application &core, QWidget *parent)
     connect(ui.SelectFile2, &QAction::triggered, this, &TAppForm::SelectFile2Click);
     connect(ui.NoSound1, &QAction::triggered, this, &TAppForm::NoSound1Click);
     connect(ui.NoSound2, &QAction::triggered, this, &TAppForm::NoSound2Click);
+    connect(ui.UpdateNotifications1, &QAction::triggered, this, &TAppForm::UpdateNotifications1Click);
 
     // Entries whose commands are not built yet stay visible but cannot be chosen.
     for (QAction *inert : {ui.ResettoDefaults1, ui.Help2, ui.SendFeedback1, ui.About1})
@@ -147,6 +148,17 @@ void TAppForm::Autostartatstartup1Click(bool checked)
         StartMinimized1Click(false);
     }
     ui.StartMinimized1->setEnabled(checked);
+}
+
+void TAppForm::showUpdateNotifications(bool on)
+{
+    ui.UpdateNotifications1->setEnabled(true);
+    ui.UpdateNotifications1->setChecked(on);
+}
+
+void TAppForm::UpdateNotifications1Click(bool checked)
+{
+    m_core.setShowUpdate(checked);
 }
 
 void TAppForm::StartMinimized1Click(bool checked)

@@ -23,6 +23,8 @@ public:
     // Sets the controls and menu entries from the settings, without storing anything again.
     void showSettings(const Settings &settings);
     void ShowReading(const BatteryDisplay &display);
+    // The update check has finished: "Update Notifications" can be chosen, checked when on.
+    void showUpdateNotifications(bool on);
     // Starting minimised applies only to automatic starts, so it can be chosen only with autostart on.
     void showAutostart(bool on);
 
@@ -54,6 +56,7 @@ private:
     void SelectFile2Click();
     void NoSound1Click();
     void NoSound2Click();
+    void UpdateNotifications1Click(bool checked);
 
     // A sound file chosen in a dialog that starts at the stored one.
     void selectSoundFile(AlertKind kind);

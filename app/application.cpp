@@ -5,6 +5,7 @@
 #include "appform.h"
 #include "errorbox.h"
 #include "lang/languages.h"
+#include "online/updatecheckthread.h"
 #include "platform/autostart.h"
 #include "platform/programdata.h"
 #include "settings.h"
@@ -34,6 +35,8 @@ Application::Application(const QString &executablePath, const QStringList &argum
         if (m_alerts)
             m_alerts->present(kind, percent);
     });
+    TimerChecker.setInterval(1000);
+    connect(&TimerChecker, &QTimer::timeout, this, &Application::TimerCheckerTimer);
 }
 
 Application::~Application() = default;
@@ -67,6 +70,8 @@ void Application::FormCreate()
     // The first reading now, so that an alert already due fires before the window first shows.
     reportErrors([this] { m_monitor->Timer1Timer(); });
     m_monitor->start();
+    // The update check begins a second after the window is created.
+    TimerChecker.start();
 }
 
 void Application::initSoundEngine()
@@ -133,6 +138,30 @@ bool Application::setAutostart(bool on)
         done = true;
     });
     return done;
+}
+
+void Application::TimerCheckerTimer()
+{
+    if (!CheckerStarted) {
+        CheckerStarted = true;
+        m_checker = std::make_unique<TChecker>(ProgramUpdateCheckContext());
+        m_checker->start();
+        return;
+    }
+    if (!m_checker->CheckFinished())
+        return;
+    TimerChecker.stop();
+    UpdateCheckResult result = std::move(m_checker->result());
+    m_checker.reset();
+    m_updateStore = std::move(result.store);
+    m_window->showUpdateNotifications(result.ShowUpdateSetting != 0);
+    if (result.UpdateAvailable)
+        emit updateToAnnounce(result.LatestVersion, result.LatestURL);
+}
+
+void Application::setShowUpdate(bool on)
+{
+    reportErrors([&] { m_updateStore->writeInteger(u"ShowUpdate"_qs, on ? 1 : 0); });
 }
 
 void Application::quit()

@@ -5,12 +5,15 @@
 #include <QObject>
 #include <QString>
 #include <QStringList>
+#include <QTimer>
 
 #include <memory>
 
 class AlertPresenter;
 class Settings;
 class TAppForm;
+class TChecker;
+class UpdateStore;
 class WindowTray;
 
 // The program: builds and wires its parts (settings, battery monitor, alert presenter, main
@@ -49,8 +52,19 @@ public:
     // Starting with the desktop; false when the change could not be made (its error is shown).
     bool setAutostart(bool on);
 
+    // The update check: the first tick of TimerChecker starts it on its worker thread, later
+    // ticks look once a second whether it has finished.
+    void TimerCheckerTimer();
+    // "Update Notifications", for the next start; no check is made or cancelled now. Only once
+    // the check has finished, as the store is the worker's until then.
+    void setShowUpdate(bool on);
+
     // Ends the program at once, whatever is on screen or playing.
     void quit();
+
+signals:
+    // A version is to be announced, once per run: the update popup shows it and opens url.
+    void updateToAnnounce(const QString &version, const QString &url);
 
 private:
     Q_DISABLE_COPY_MOVE(Application)
@@ -65,6 +79,12 @@ private:
     std::unique_ptr<Settings> m_settings;
     BatteryMonitor *const m_monitor;
     std::unique_ptr<AlertPresenter> m_alerts;
+    QTimer TimerChecker;
+    bool CheckerStarted = false;
+    // Destroyed, it ends a wait on the network, so the program leaves promptly.
+    std::unique_ptr<TChecker> m_checker;
+    // Taken from the finished check, open for the rest of the run.
+    std::unique_ptr<UpdateStore> m_updateStore;
     // Last: the view goes first and the parts it shows outlive it.
     std::unique_ptr<TAppForm> m_window;
     WindowTray *m_tray;

@@ -1,0 +1,99 @@
+#include "app/application.h"
+#include "app/appform.h"
+#include "online/updatestore.h"
+
+#include "tests/qtprint.h"
+#include "tests/scratchfiles.h"
+#include "tests/testfolders.h"
+
+#include <QAction>
+#include <QSignalSpy>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <optional>
+
+namespace {
+
+// The program as main() starts it, with a user folder and a machine without batteries of its
+// own, in a build that names no server: the check ends at once and sends nothing.
+class UpdateNotificationsTest : public testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        app = std::make_unique<Application>(executable, QStringList{executable});
+        app->FormCreate();
+    }
+
+    QAction &menuEntry() const { return *app->window().controls().UpdateNotifications1; }
+
+    // Ticks of TimerChecker, given by hand, until the worker has finished and the entry is enabled.
+    void runCheck() const
+    {
+        app->TimerCheckerTimer();
+        for (int wait = 0; wait < 2000 && !menuEntry().isEnabled(); ++wait) {
+            QTest::qWait(5);
+            app->TimerCheckerTimer();
+        }
+        ASSERT_TRUE(menuEntry().isEnabled());
+    }
+
+    std::optional<int> storedShowUpdate() const
+    {
+        UpdateStore store(storeFolder, u"ZELVION - Ampelora"_qs);
+        store.open();
+        const int value = store.readInteger(u"ShowUpdate"_qs, -1);
+        return value == -1 ? std::nullopt : std::optional<int>(value);
+    }
+
+    void storeShowUpdate(int value) const
+    {
+        UpdateStore store(storeFolder, u"ZELVION - Ampelora"_qs);
+        store.open();
+        store.writeInteger(u"ShowUpdate"_qs, value);
+    }
+
+    const QString executable = QString::fromUtf8(AMPELORA_EXE);
+    QTemporaryDir config;
+    QTemporaryDir power;
+    ScopedFolderVariable configHome{"XDG_CONFIG_HOME", config.path()};
+    ScopedFolderVariable powerRoot{"AMPELORA_POWER_SUPPLY_ROOT", power.path()};
+    const QString storeFolder = config.path() + u"/ZELVION/Ampelora"_qs;
+    std::unique_ptr<Application> app;
+};
+
+TEST_F(UpdateNotificationsTest, TheEntryIsEnabledOnceTheCheckHasFinishedAndToggledItStoresTheChoice)
+{
+    // Until the check has finished the store is the worker's, so the entry cannot be chosen.
+    EXPECT_FALSE(menuEntry().isEnabled());
+    EXPECT_TRUE(menuEntry().isChecked());
+    QSignalSpy announced(app.get(), &Application::updateToAnnounce);
+
+    runCheck();
+
+    EXPECT_TRUE(menuEntry().isChecked());
+    EXPECT_EQ(announced.count(), 0);
+    menuEntry().trigger();
+    EXPECT_FALSE(menuEntry().isChecked());
+    EXPECT_EQ(storedShowUpdate(), 0);
+    menuEntry().trigger();
+    EXPECT_TRUE(menuEntry().isChecked());
+    EXPECT_EQ(storedShowUpdate(), 1);
+}
+
+TEST_F(UpdateNotificationsTest, TheEntryShowsTheStoredChoice)
+{
+    for (const auto &[showUpdate, checked] : {std::pair{0, false}, std::pair{1, true}, std::pair{2, true}}) {
+        SCOPED_TRACE(showUpdate);
+        storeShowUpdate(showUpdate);
+        SetUp();
+        runCheck();
+        EXPECT_EQ(menuEntry().isChecked(), checked);
+        EXPECT_EQ(storedShowUpdate(), showUpdate) << "the check changed the user's choice";
+    }
+}
+
+} // namespace
