@@ -65,7 +65,8 @@ QString decodeBody(const QByteArray &body, const QByteArray &contentType)
     return decoder.decode(body);
 }
 
-// Errors that Qt reports for a response that did arrive, with an error status.
+// Errors that Qt reports for a response that did arrive with an error status. Qt reports some failures
+// of a response with a success status (a body it cannot decompress) in the same range.
 bool isStatusError(QNetworkReply::NetworkError error)
 {
     const int code = error;
@@ -141,12 +142,14 @@ QString post(const QString &url, const QStringList &fields, int timeoutMs, bool 
     if (tooBig)
         throw tooLong();
 
-    const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
+    // 0 when no response arrived.
+    const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+    const bool successStatus = status >= 200 && status <= 299;
     const QNetworkReply::NetworkError error = reply->error();
-    if (error != QNetworkReply::NoError && !(status.isValid() && isStatusError(error)))
+    if (error != QNetworkReply::NoError && (successStatus || status == 0 || !isStatusError(error)))
         throw TransportError(failed + reply->errorString());
-    if (!secure && (status.toInt() < 200 || status.toInt() > 299))
-        throw TransportError(failed + u"status "_qs + status.toString());
+    if (!secure && !successStatus)
+        throw TransportError(failed + u"status "_qs + QString::number(status));
     return decodeBody(body, reply->rawHeader("Content-Type"));
 }
 

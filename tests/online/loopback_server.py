@@ -24,6 +24,7 @@ path (or "*" for any other) to an answer, an object with
     "content_type": the media type, "text/html" by default
     "location": the target of a redirect
     "size":    the body length of "stream"
+    "gzip":    true to send the "size" bytes of "stream" compressed, with Content-Encoding: gzip
     "in_headers": true to send the "size" bytes of "stream" as header lines instead, before the body
     "declare_length": false to send a streamed body without Content-Length (ends at the close)
 Without script.json every request gets an empty 200 reply.
@@ -44,6 +45,7 @@ import subprocess
 import sys
 import threading
 import urllib.parse
+import zlib
 
 ARGUMENTS = argparse.ArgumentParser(description="A stand-in for the maker's server, for tests.")
 ARGUMENTS.add_argument("--until-stdin-closes", action="store_true")
@@ -77,6 +79,14 @@ def make_certificates():
             "-extfile", path_in_folder("server.ext"), "-out", path_in_folder("server.pem"))
     openssl("req", "-x509", *ec, "-subj", "/CN=localhost", "-days", "2", "-addext", san,
             "-keyout", path_in_folder("untrusted-key.pem"), "-out", path_in_folder("untrusted.pem"))
+
+
+def compressed_x(size):
+    """size bytes of "x" in gzip, made a piece at a time."""
+    compressor = zlib.compressobj(9, zlib.DEFLATED, 31)
+    chunk = b"x" * 65536
+    parts = [compressor.compress(chunk[:min(len(chunk), size - done)]) for done in range(0, size, len(chunk))]
+    return b"".join(parts) + compressor.flush()
 
 
 def read_script():
@@ -153,6 +163,9 @@ class Handler(http.server.BaseHTTPRequestHandler):
 
     def stream(self, action):
         size = int(action["size"])
+        if action.get("gzip", False):
+            self.send(action.get("status", 200), compressed_x(size), "text/plain", {"Content-Encoding": "gzip"})
+            return
         in_headers = action.get("in_headers", False)
         self.send_response(action.get("status", 200))
         self.send_header("Content-Type", "text/plain")

@@ -332,6 +332,22 @@ TEST_F(ServerRequestsTest, AReplyLongerThanTheLimitIsAFailureReadNoFurther)
     }
 }
 
+// Qt asks for compressed replies: the limit holds for the uncompressed text, and Qt itself refuses one
+// that grows far beyond its compressed size.
+TEST_F(ServerRequestsTest, ACompressedReplyIsLimitedByItsUncompressedLength)
+{
+    for (const qint64 size : {MaximumReplySize, MaximumReplySize + 1, qint64(100 * 1024 * 1024)}) {
+        server().setScript(answer({{u"mode"_qs, u"stream"_qs}, {u"size"_qs, size}, {u"gzip"_qs, true}}));
+        for (const QString &url : bothClients()) {
+            const QString failure = failureOf(url + u"/x"_qs);
+            EXPECT_EQ(failure.isEmpty(), size <= MaximumReplySize) << qUtf8Printable(url) << " " << size;
+            if (size == MaximumReplySize + 1) {
+                EXPECT_TRUE(failure.contains(u"longer than"_qs)) << qUtf8Printable(failure);
+            }
+        }
+    }
+}
+
 // Qt holds a response's headers until they end; here the connection's end (or else the timeout) ends them.
 TEST_F(ServerRequestsTest, HeadersThatNeverEndAreAFailure)
 {
