@@ -16,6 +16,8 @@
 namespace {
 
 const QString CheckPath = u"/php/check2.php"_qs;
+const QString NewerVersion =
+    u"<version>1.10</version>\n<url>https://example.com/a</url>\n\n<result>1</result>\n"_qs;
 
 // The check through the real transport, against the loopback stand-in for the maker's server.
 class UpdateCheckServerTest : public testing::Test
@@ -62,7 +64,7 @@ protected:
 
 TEST_F(UpdateCheckServerTest, AReplyOverHttpsIsEvaluated)
 {
-    answer({{u"body"_qs, u"<version>1.10</version>\n<url>https://example.com/a</url>\n\n<result>1</result>\n"_qs}});
+    answer({{u"body"_qs, NewerVersion}});
 
     const UpdateCheckResult result = CheckNow(context(server().secureHost()));
 
@@ -79,7 +81,7 @@ TEST_F(UpdateCheckServerTest, AReplyOverHttpsIsEvaluated)
 // whose certificate is not trusted is a failure, with no second attempt.
 TEST_F(UpdateCheckServerTest, AnUntrustedCertificateIsAFailureWithNoPlainAttempt)
 {
-    answer({{u"body"_qs, u"<version>1.10</version>\n<url>https://example.com/a</url>\n\n<result>1</result>\n"_qs}});
+    answer({{u"body"_qs, NewerVersion}});
 
     const UpdateCheckResult result = CheckNow(context(server().untrustedHost()));
 

@@ -99,7 +99,8 @@ TEST_F(UpdateCheckTest, FirstRunCreatesTheStoreAsksTheServerAndAnnouncesTheNewVe
     QStringList names;
     for (const QString &field : posts[0].fields)
         names.append(field.section(u'=', 0, 0));
-    EXPECT_EQ(names, (QStringList{u"cmd"_qs, u"appname"_qs, u"version"_qs, u"os"_qs, u"local"_qs, u"guid"_qs}));
+    EXPECT_EQ(names, (QStringList{u"cmd"_qs, u"appname"_qs, u"version"_qs, u"os"_qs, u"local"_qs,
+                                  u"guid"_qs}));
     EXPECT_EQ(posts[0].fields.mid(0, 3),
               (QStringList{u"cmd=check"_qs, u"appname=ZELVION - Ampelora"_qs, u"version=1.9"_qs}));
 
@@ -153,19 +154,22 @@ TEST_F(UpdateCheckTest, CasesOfTheDayAndOfTheReply)
         {"a beta label", {}, reply(u"1.10beta"_qs), true, false, u"1"_qs, u"1.10beta"_qs},
         {"digits beyond 32 bits", {}, reply(u"1.2147483648"_qs), true, false, u"1"_qs, u"1.2147483648"_qs},
         {"a signed version", {}, reply(u"-1.5"_qs), true, true, u"1"_qs, u"-1.5"_qs},
-        {"ShowUpdate 0", {{u"ShowUpdate"_qs, u"0"_qs}}, reply(u"1.10"_qs), false, false, u"(none)"_qs, u"(none)"_qs},
+        {"ShowUpdate 0", {{u"ShowUpdate"_qs, u"0"_qs}}, reply(u"1.10"_qs), false, false, u"(none)"_qs,
+         u"(none)"_qs},
         {"ShowUpdate 2", {{u"ShowUpdate"_qs, u"2"_qs}}, reply(u"1.10"_qs), true, false, u"1"_qs, u"1.10"_qs},
         {"lines 1 and 2 missing", {}, u"\n\n\n<result>0</result>"_qs, true, false, u"1"_qs, u""_qs},
         {"lines 1 and 2 not their elements", {},
          u"<Version>1.10</Version>\n <url>x</url>\n\n<result>0</result>"_qs, true, false, u"1"_qs, u""_qs},
         {"lines split at CR alone", {}, reply(u"1.10"_qs).replace(u"\r\n"_qs, u"\r"_qs), true, true, u"1"_qs,
          u"1.10"_qs},
-        {"lines split at LF alone, no last line break", {}, reply(u"1.10"_qs).replace(u"\r\n"_qs, u"\n"_qs).trimmed(),
+        {"lines split at LF alone, no last line break", {},
+         reply(u"1.10"_qs).replace(u"\r\n"_qs, u"\n"_qs).trimmed(),
          true, true, u"1"_qs, u"1.10"_qs},
         {"status 2", {}, reply(u"1.10"_qs, Url, u"2"_qs), true, false, u"1"_qs, u"(none)"_qs},
         {"status line missing", {}, u"<version>1.10</version>\n<url>x</url>\n"_qs, true, false, u"1"_qs,
          u"(none)"_qs},
-        {"an empty line where the status should be", {}, reply(u"1.10"_qs).replace(u"<note>unused</note>\r\n"_qs, u"\r\n\r\n"_qs),
+        {"an empty line where the status should be", {},
+         reply(u"1.10"_qs).replace(u"<note>unused</note>\r\n"_qs, u"\r\n\r\n"_qs),
          true, false, u"1"_qs, u"(none)"_qs},
         {"ERROR", {}, u"ERROR\n"_qs + reply(u"1.10"_qs), true, false, u"1"_qs, u"(none)"_qs},
         {"a 404 page", {}, u"<html><body>Not Found</body></html>"_qs, true, false, u"1"_qs, u"(none)"_qs},
@@ -268,7 +272,8 @@ TEST_F(UpdateCheckTest, ABadStoreFileDoesNotStopTheNextCheck)
 {
     const QString path = UpdateStore(storeFolder, u"ZELVION - Ampelora"_qs).path();
     const std::vector<std::pair<const char *, std::function<void()>>> badStores{
-        {"binary garbage", [&] { writeBytes(path, QByteArray("\0\xFF[Settings\x80\n=\n", 16).repeated(5000)); }},
+        {"binary garbage",
+         [&] { writeBytes(path, QByteArray("\0\xFF[Settings\x80\n=\n", 16).repeated(5000)); }},
         {"a folder", [&] { makeFolderWithContent(path); }},
         {"a folder, and one where it would be moved aside",
          [&] {
@@ -307,7 +312,8 @@ TEST_F(UpdateCheckTest, BadRepliesAreRefusedWithoutHarm)
     for (quint32 i = 0; i < quint32(bytes.size()); ++i)
         bytes[i] = static_cast<char>((i * 2654435761u) >> 24);
     const QString garbage = QString::fromUtf8(bytes);
-    const QString longLine = u"<version>"_qs + QString(1 << 20, u'9') + u"</version>\n\n\n<result>1</result>"_qs;
+    const QString longLine =
+        u"<version>"_qs + QString(1 << 20, u'9') + u"</version>\n\n\n<result>1</result>"_qs;
     struct Case
     {
         const char *name;
