@@ -278,18 +278,27 @@ TEST_F(ServerRequestsTest, AStalledOrClosedConnectionIsAFailureOfBothAttempts)
     struct Case
     {
         QString mode;
+        int timeoutMs;
         QString failure;
     };
-    const Case cases[] = {{u"stall"_qs, u"no reply within"_qs}, {u"close"_qs, u"closed"_qs}};
+    const Case cases[] = {{u"stall"_qs, StallTimeoutMs, u"no reply within"_qs},
+                          {u"close"_qs, ReplyTimeoutMs, u"closed"_qs}};
     for (const Case &testCase : cases) {
         server().setScript(answer({{u"mode"_qs, testCase.mode}}));
-        for (const QString &url : bothClients())
-            EXPECT_TRUE(failureOf(url + u"/x"_qs, {u"a=1"_qs}, StallTimeoutMs).contains(testCase.failure))
-                << qUtf8Printable(url) << " " << qUtf8Printable(testCase.mode);
+        for (const QString &url : bothClients()) {
+            const QString failure = failureOf(url + u"/x"_qs, {u"a=1"_qs}, testCase.timeoutMs);
+            EXPECT_TRUE(failure.contains(testCase.failure)) << qUtf8Printable(failure);
+        }
+        const qsizetype requestsBefore = newRequests().size();
         const ServerReply reply
-            = postToServerWith(server().secureHost() + u"/x"_qs, {u"a=1"_qs}, StallTimeoutMs, true);
+            = postToServerWith(server().secureHost() + u"/x"_qs, {u"a=1"_qs}, testCase.timeoutMs, true);
         EXPECT_FALSE(reply.succeeded) << qUtf8Printable(testCase.mode);
         EXPECT_TRUE(reply.text.isEmpty());
+        // After the failed secure attempt came a plain one. (Qt itself sends a request again, twice at
+        // most, when the server closes the connection before a byte of reply.)
+        const QJsonArray requests = newRequests();
+        ASSERT_GT(requests.size(), requestsBefore);
+        EXPECT_EQ(requests.last().toObject().value(u"scheme"_qs).toString(), u"http"_qs);
     }
 }
 
