@@ -3,6 +3,8 @@
 #include "about/appversion.h"
 #include "application.h"
 #include "batterygauge.h"
+#include "lang/languages.h"
+#include "lang/messagedlgtranslated.h"
 #include "settings.h"
 #include "trackbar.h"
 #include "windowtray.h"
@@ -58,6 +60,8 @@ TAppForm::TAppForm(Application &core, QWidget *parent)
     connect(ui.TrackBar2, &QSlider::valueChanged, this, &TAppForm::TrackBar2Change);
     connect(ui.Autostartatstartup1, &QAction::triggered, this, &TAppForm::Autostartatstartup1Click);
     connect(ui.StartMinimized1, &QAction::triggered, this, &TAppForm::StartMinimized1Click);
+    connect(ui.ResettoDefaults1, &QAction::triggered, this, &TAppForm::ResettoDefaults1Click);
+    connect(ui.Help2, &QAction::triggered, this, &TAppForm::Help2Click);
     connect(ui.MinimizetoSystemTray1, &QAction::triggered, this,
             &TAppForm::MinimizetoSystemTray1Click);
     connect(ui.SelectFile1, &QAction::triggered, this, &TAppForm::SelectFile1Click);
@@ -67,7 +71,7 @@ TAppForm::TAppForm(Application &core, QWidget *parent)
     connect(ui.UpdateNotifications1, &QAction::triggered, this, &TAppForm::UpdateNotifications1Click);
 
     // Entries whose commands are not built yet stay visible but cannot be chosen.
-    for (QAction *inert : {ui.ResettoDefaults1, ui.Help2, ui.SendFeedback1, ui.About1})
+    for (QAction *inert : {ui.SendFeedback1, ui.About1})
         inert->setEnabled(false);
     showAutostart(false);
 }
@@ -159,6 +163,21 @@ void TAppForm::showUpdateNotifications(bool on)
 void TAppForm::UpdateNotifications1Click(bool checked)
 {
     m_core.setShowUpdate(checked);
+}
+
+void TAppForm::ResettoDefaults1Click()
+{
+    const int answer = MessageDlgTranslated(
+        this, TranslateString(u"Restart Application?"_qs), QMessageBox::Question,
+        QMessageBox::Yes | QMessageBox::No, TranslateString(u"Confirmation"_qs),
+        {TranslateString(u"Yes"_qs), TranslateString(u"No"_qs)});
+    if (answer == mrYes)
+        m_core.resetToDefaults();
+}
+
+void TAppForm::Help2Click()
+{
+    m_core.openHelp();
 }
 
 void TAppForm::StartMinimized1Click(bool checked)

@@ -51,6 +51,8 @@ private:
     void TrackBar2Change(int position);
     void Autostartatstartup1Click(bool checked);
     void StartMinimized1Click(bool checked);
+    void ResettoDefaults1Click();
+    void Help2Click();
     void MinimizetoSystemTray1Click(bool checked);
     void SelectFile1Click();
     void SelectFile2Click();

@@ -4,16 +4,21 @@
 #include "alertpresenter.h"
 #include "appform.h"
 #include "errorbox.h"
+#include "helpaddress.h"
 #include "lang/languages.h"
 #include "online/updatecheckthread.h"
+#include "online/serverconfig.h"
 #include "platform/autostart.h"
+#include "platform/desktoplinks.h"
 #include "platform/programdata.h"
 #include "settings.h"
 #include "settingsfolder.h"
 #include "windowtray.h"
 
 #include <QApplication>
+#include <QFile>
 #include <QFileInfo>
+#include <QProcess>
 
 namespace {
 
@@ -56,7 +61,7 @@ void Application::FormCreate()
                                               AppCompanyName, AppProductName);
     });
     m_settings = std::make_unique<Settings>(
-        SettingsFolder + u"settings.ini"_qs,
+        settingsFilePath(),
         [exe = m_executablePath](const QString &name) { return platform::programDataFile(exe, name); });
     reportErrors([this] { m_settings->open(); });
     reportErrors([this] { m_settings->storeStartupValues(); });
@@ -162,6 +167,29 @@ void Application::TimerCheckerTimer()
 void Application::setShowUpdate(bool on)
 {
     reportErrors([&] { m_updateStore->writeInteger(u"ShowUpdate"_qs, on ? 1 : 0); });
+}
+
+QString Application::settingsFilePath() const
+{
+    return SettingsFolder + u"settings.ini"_qs;
+}
+
+void Application::resetToDefaults()
+{
+    // Whether or not the file could go, the new instance starts and this one ends.
+    QFile::remove(settingsFilePath());
+    QCoreApplication::processEvents();
+    QProcess::startDetached(m_executablePath, {});
+    quit();
+}
+
+void Application::openHelp() const
+{
+    if (WebSite.isEmpty()) {
+        platform::OpenFileInViewer(platform::programDataFile(m_executablePath, u"help.html"_qs));
+        return;
+    }
+    platform::OpenWebAddress(HelpAddress(WebSite, AppProductName));
 }
 
 void Application::quit()

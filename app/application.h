@@ -51,6 +51,11 @@ public:
     void setMinimizeStartup(bool on);
     // Starting with the desktop; false when the change could not be made (its error is shown).
     bool setAutostart(bool on);
+    // Removes the settings file and starts the program anew; this run ends without saving.
+    void resetToDefaults();
+    // The help pages of the maker's web site, or the page installed with the program when the
+    // build names no web site. A failure is not reported.
+    void openHelp() const;
 
     // The update check: the first tick of TimerChecker starts it on its worker thread, later
     // ticks look once a second whether it has finished.
@@ -73,6 +78,7 @@ private:
     void reportErrors(Handler &&handler);
     void applyAlertRules();
     void initSoundEngine();
+    QString settingsFilePath() const;
 
     const QString m_executablePath;
     const QStringList m_arguments;

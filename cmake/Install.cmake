@@ -6,6 +6,7 @@ install(TARGETS ampelora RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 install(FILES
     ${PROJECT_SOURCE_DIR}/resources/sounds/sound-low.mp3
     ${PROJECT_SOURCE_DIR}/resources/sounds/sound-full.mp3
+    ${PROJECT_SOURCE_DIR}/resources/help/help.html
   DESTINATION ${CMAKE_INSTALL_DATADIR}/ampelora)
 install(DIRECTORY ${PROJECT_SOURCE_DIR}/resources/languages/
   DESTINATION ${CMAKE_INSTALL_DATADIR}/ampelora/Languages)

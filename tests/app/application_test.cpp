@@ -1,12 +1,15 @@
 #include "app/application.h"
 #include "app/alertpresenter.h"
 #include "app/appform.h"
+#include "app/helpaddress.h"
+#include "online/serverconfig.h"
 #include "app/settings.h"
 #include "app/trackbar.h"
 #include "notify/mynotificationwindow.h"
 #include "notify/notificationstack.h"
 
 #include "tests/app/settingsbytes.h"
+#include "tests/platform/fakedesktophandler.h"
 #include "tests/qtprint.h"
 #include "tests/testfolders.h"
 
@@ -406,6 +409,27 @@ TEST(ApplicationSettingsMenuTest, AutostartStateAtStartAndAFailedSwitch)
     EXPECT_EQ(errors.texts().size(), 1);
     EXPECT_TRUE(ui.Autostartatstartup1->isChecked()) << "checked for this run";
     EXPECT_FALSE(ui.StartMinimized1->isEnabled());
+}
+
+TEST(ApplicationSettingsMenuTest, HelpOpensTheInstalledPageWhenTheBuildNamesNoSite)
+{
+    const Installation installation;
+    ASSERT_NO_FATAL_FAILURE(installation.install());
+    const auto app = start(installation);
+    const FakeDesktopHandler handler;
+    app->window().controls().Help2->trigger();
+    const QString expected = WebSite.isEmpty()
+        ? QUrl::fromLocalFile(installation.programFolder() + u"/help.html"_qs).toString()
+        : HelpAddress(WebSite, u"Ampelora"_qs).toString();
+    EXPECT_EQ(handler.waitForCalls(1), QStringList({u"1:"_qs + expected}));
+}
+
+TEST(ApplicationSettingsMenuTest, HelpAddressOnTheMakersSite)
+{
+    EXPECT_EQ(HelpAddress(u"https://example.com", u"Ampelora"_qs),
+              QUrl(u"https://example.com/help/ampelora/"_qs));
+    EXPECT_EQ(HelpAddress(u"http://127.0.0.1:8080", u"Battery Alert Pro"_qs),
+              QUrl(u"http://127.0.0.1:8080/help/battery-alert-pro/"_qs));
 }
 
 TEST(ApplicationArgumentsTest, OnlyTheRealFirstArgumentStartsAutomatically)

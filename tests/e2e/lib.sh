@@ -47,7 +47,11 @@ unset QT_QPA_PLATFORM
 program_dir=$work/program
 mkdir -p "$program_dir"
 cp "$AMPELORA_EXE" "$program_dir/ampelora"
-cp "$(dirname "$AMPELORA_EXE")"/sound-*.mp3 "$program_dir/"
+cp "$(dirname "$AMPELORA_EXE")"/sound-*.mp3 "$(dirname "$AMPELORA_EXE")"/help.html "$program_dir/"
+cp -r "$(dirname "$AMPELORA_EXE")"/Languages "$program_dir/"
+# English unless a test asks for another language.
+unset LANGUAGE LC_ALL LC_MESSAGES
+export LANG=C.UTF-8
 
 start_screen() {
   local fd_file=$work/display
