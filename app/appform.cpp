@@ -69,9 +69,10 @@ TAppForm::TAppForm(Application &core, QWidget *parent)
     connect(ui.NoSound1, &QAction::triggered, this, &TAppForm::NoSound1Click);
     connect(ui.NoSound2, &QAction::triggered, this, &TAppForm::NoSound2Click);
     connect(ui.UpdateNotifications1, &QAction::triggered, this, &TAppForm::UpdateNotifications1Click);
+    connect(ui.About1, &QAction::triggered, this, &TAppForm::About1Click);
 
     // Entries whose commands are not built yet stay visible but cannot be chosen.
-    for (QAction *inert : {ui.SendFeedback1, ui.About1})
+    for (QAction *inert : {ui.SendFeedback1})
         inert->setEnabled(false);
     showAutostart(false);
 }
@@ -178,6 +179,11 @@ void TAppForm::ResettoDefaults1Click()
 void TAppForm::Help2Click()
 {
     m_core.openHelp();
+}
+
+void TAppForm::About1Click()
+{
+    m_core.showAbout();
 }
 
 void TAppForm::StartMinimized1Click(bool checked)

@@ -1,5 +1,6 @@
 #include "application.h"
 
+#include "about/aboutbox.h"
 #include "about/appversion.h"
 #include "alertpresenter.h"
 #include "appform.h"
@@ -190,6 +191,12 @@ void Application::openHelp() const
         return;
     }
     platform::OpenWebAddress(HelpAddress(WebSite, AppProductName));
+}
+
+void Application::showAbout() const
+{
+    TAboutBox box(m_executablePath);
+    box.exec();
 }
 
 void Application::quit()

@@ -56,6 +56,8 @@ public:
     // The help pages of the maker's web site, or the page installed with the program when the
     // build names no web site. A failure is not reported.
     void openHelp() const;
+    // The about box, modal; it is destroyed when closed.
+    void showAbout() const;
 
     // The update check: the first tick of TimerChecker starts it on its worker thread, later
     // ticks look once a second whether it has finished.

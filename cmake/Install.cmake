@@ -7,6 +7,7 @@ install(FILES
     ${PROJECT_SOURCE_DIR}/resources/sounds/sound-low.mp3
     ${PROJECT_SOURCE_DIR}/resources/sounds/sound-full.mp3
     ${PROJECT_SOURCE_DIR}/resources/help/help.html
+    ${PROJECT_SOURCE_DIR}/resources/license.txt
   DESTINATION ${CMAKE_INSTALL_DATADIR}/ampelora)
 install(DIRECTORY ${PROJECT_SOURCE_DIR}/resources/languages/
   DESTINATION ${CMAKE_INSTALL_DATADIR}/ampelora/Languages)
