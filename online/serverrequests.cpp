@@ -157,7 +157,8 @@ QString endpoint(QStringView path)
 {
     if (ServerHost.isEmpty())
         return {};
-    return ServerHost + path;
+    // Joined as strings: GCC 12 mistakes the builder over a constant view for an overrun.
+    return ServerHost.toString() + path;
 }
 
 } // namespace
