@@ -16,5 +16,7 @@ QUrl DownloadAddress(const QString &latestUrl)
 
 QUrl MakerHomePage()
 {
+    if (WebSite.isEmpty())
+        return {};
     return QUrl(WebSite.toString() + u'/');
 }

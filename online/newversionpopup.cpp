@@ -153,10 +153,9 @@ void TNewVer::TimerCloseTimer()
 
 void TNewVer::TimerLinkTimer()
 {
-    const bool hovered = Label2->rect().contains(Label2->mapFromGlobal(QCursor::pos()));
     QPalette colours = Label2->palette();
     colours.setColor(QPalette::WindowText,
-                     palette().color(hovered ? QPalette::Highlight : QPalette::WindowText));
+                     palette().color(m_linkHovered ? QPalette::Highlight : QPalette::WindowText));
     Label2->setPalette(colours);
 }
 
@@ -184,11 +183,18 @@ void TNewVer::hideEvent(QHideEvent *event)
     QWidget::hideEvent(event);
     TimerLink->stop();
     m_dragging = false;
+    m_linkHovered = false;
 }
 
 bool TNewVer::eventFilter(QObject *watched, QEvent *event)
 {
     const QEvent::Type type = event->type();
+    // The pointer's entering and leaving, not its place on the screen: a window manager may
+    // report the window's own place late, which would misplace the link.
+    if (watched == Label2 && (type == QEvent::Enter || type == QEvent::Leave)) {
+        m_linkHovered = type == QEvent::Enter;
+        return false;
+    }
     if (type != QEvent::MouseButtonPress && type != QEvent::MouseMove
         && type != QEvent::MouseButtonRelease)
         return false;
@@ -202,7 +208,7 @@ bool TNewVer::eventFilter(QObject *watched, QEvent *event)
     }
     switch (type) {
     case QEvent::MouseButtonPress:
-        return dragsWindow(watched) ? FormMouseDown(mouse) : true;
+        return dragsWindow(watched) ? FormMouseDown(static_cast<QWidget *>(watched), mouse) : true;
     case QEvent::MouseMove:
         return FormMouseMove(mouse);
     default:
@@ -216,22 +222,22 @@ bool TNewVer::dragsWindow(const QObject *watched) const
     return watched != Panel2;
 }
 
-bool TNewVer::FormMouseDown(const QMouseEvent *event)
+bool TNewVer::FormMouseDown(const QWidget *handle, const QMouseEvent *event)
 {
     if (event->button() != Qt::RightButton) {
-        m_dragFrom = event->globalPosition().toPoint();
+        m_grabOffset = handle->mapTo(this, event->position().toPoint());
         m_dragging = true;
     }
     return true;
 }
 
+// The window follows the pointer, keeping the point that was pressed under it. Counted from
+// the pointer alone, since a window manager may report the window's own place late.
 bool TNewVer::FormMouseMove(const QMouseEvent *event)
 {
     if (!m_dragging)
         return false;
-    const QPoint to = event->globalPosition().toPoint();
-    move(pos() + to - m_dragFrom);
-    m_dragFrom = to;
+    move(event->globalPosition().toPoint() - m_grabOffset);
     return true;
 }
 

@@ -49,7 +49,7 @@ private:
     void Button1Click();
 
     // Dragging by the icon, the title and the edges; never by the link or the close button.
-    bool FormMouseDown(const QMouseEvent *event);
+    bool FormMouseDown(const QWidget *handle, const QMouseEvent *event);
     bool FormMouseMove(const QMouseEvent *event);
     bool FormMouseUp();
     bool dragsWindow(const QObject *watched) const;
@@ -70,6 +70,7 @@ private:
 
     qint64 PopupCloseCountdown = CloseAfterSeconds;
     bool m_dragging = false;
-    // The pointer's last screen position during a drag.
-    QPoint m_dragFrom;
+    bool m_linkHovered = false;
+    // Where in the window the drag took hold of it.
+    QPoint m_grabOffset;
 };

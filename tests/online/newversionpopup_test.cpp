@@ -30,7 +30,8 @@ inline void PrintTo(const QRect &rect, std::ostream *out)
 
 namespace {
 
-const QString HomePage = WebSite.toString() + u'/';
+// Empty when the build names no web site: then nothing is opened.
+const QString HomePage = WebSite.isEmpty() ? QString() : WebSite.toString() + u'/';
 
 class NewVersionPopupTest : public testing::Test
 {
@@ -227,7 +228,11 @@ TEST_P(NewVersionLinkTest, ClickOpensTheWebAddressOrElseTheHomePage)
     QTest::mouseClick(child<QLabel>(popup, "Label2"), Qt::LeftButton);
     EXPECT_FALSE(popup.isVisible());
     const QString opened = *GetParam().opened ? QString::fromUtf8(GetParam().opened) : HomePage;
-    EXPECT_EQ(handler.waitForCalls(1), QStringList{u"1:"_qs + opened});
+    // An address that is refused starts no opener at all, so there is nothing to wait for.
+    if (opened.isEmpty())
+        EXPECT_TRUE(handler.calls().isEmpty());
+    else
+        EXPECT_EQ(handler.waitForCalls(1), QStringList{u"1:"_qs + opened});
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -280,11 +285,14 @@ TEST_F(NewVersionPopupTest, LinkTakesTheHighlightColourWhileThePointerIsOnIt)
     auto *link = child<QLabel>(popup, "Label2");
     const auto linkColour = [link] { return link->palette().color(QPalette::WindowText); };
 
-    QCursor::setPos(link->mapToGlobal(link->rect().center()));
+    QEnterEvent enter(link->rect().center(), link->mapTo(&popup, link->rect().center()),
+                      link->mapToGlobal(link->rect().center()));
+    QApplication::sendEvent(link, &enter);
     tick(popup, "TimerLink");
     EXPECT_EQ(linkColour(), popup.palette().color(QPalette::Highlight));
 
-    QCursor::setPos(child<QLabel>(popup, "Label1")->mapToGlobal(QPoint(5, 5)));
+    QEvent leave(QEvent::Leave);
+    QApplication::sendEvent(link, &leave);
     tick(popup, "TimerLink");
     EXPECT_EQ(linkColour(), popup.palette().color(QPalette::WindowText));
 
