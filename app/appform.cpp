@@ -70,10 +70,8 @@ TAppForm::TAppForm(Application &core, QWidget *parent)
     connect(ui.NoSound2, &QAction::triggered, this, &TAppForm::NoSound2Click);
     connect(ui.UpdateNotifications1, &QAction::triggered, this, &TAppForm::UpdateNotifications1Click);
     connect(ui.About1, &QAction::triggered, this, &TAppForm::About1Click);
+    connect(ui.SendFeedback1, &QAction::triggered, this, &TAppForm::SendFeedback1Click);
 
-    // Entries whose commands are not built yet stay visible but cannot be chosen.
-    for (QAction *inert : {ui.SendFeedback1})
-        inert->setEnabled(false);
     showAutostart(false);
 }
 
@@ -184,6 +182,11 @@ void TAppForm::Help2Click()
 void TAppForm::About1Click()
 {
     m_core.showAbout();
+}
+
+void TAppForm::SendFeedback1Click()
+{
+    m_core.showFeedback();
 }
 
 void TAppForm::StartMinimized1Click(bool checked)

@@ -7,6 +7,7 @@
 #include "errorbox.h"
 #include "helpaddress.h"
 #include "lang/languages.h"
+#include "online/feedbackform.h"
 #include "online/updatecheckthread.h"
 #include "online/serverconfig.h"
 #include "platform/autostart.h"
@@ -197,6 +198,12 @@ void Application::showAbout() const
 {
     TAboutBox box(m_executablePath);
     box.exec();
+}
+
+void Application::showFeedback() const
+{
+    TFeedbackForm FeedbackForm;
+    FeedbackForm.exec();
 }
 
 void Application::quit()

@@ -58,6 +58,8 @@ public:
     void openHelp() const;
     // The about box, modal; it is destroyed when closed.
     void showAbout() const;
+    // The feedback dialog, modal; it is destroyed when closed.
+    void showFeedback() const;
 
     // The update check: the first tick of TimerChecker starts it on its worker thread, later
     // ticks look once a second whether it has finished.
