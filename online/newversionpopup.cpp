@@ -94,6 +94,10 @@ TNewVer::TNewVer(const QString &latestVersion, const QString &latestUrl)
     linkFont.setUnderline(true);
     Label2->setFont(linkFont);
     Label2->setCursor(Qt::PointingHandCursor);
+    // The window's button-coloured background would give the texts the button text role, which
+    // the link's hover colour does not touch.
+    for (QLabel *text : {Label1, Label2})
+        text->setForegroundRole(QPalette::WindowText);
 
     Button1->setObjectName(u"Button1"_qs);
     Button1->setGeometry(0, 0, 22, 22);
