@@ -8,6 +8,7 @@
 #include "helpaddress.h"
 #include "lang/languages.h"
 #include "online/feedbackform.h"
+#include "online/newversionpopup.h"
 #include "online/updatecheckthread.h"
 #include "online/serverconfig.h"
 #include "platform/autostart.h"
@@ -42,6 +43,11 @@ Application::Application(const QString &executablePath, const QStringList &argum
         if (m_alerts)
             m_alerts->present(kind, percent);
     });
+    connect(this, &Application::updateToAnnounce, this,
+            [this](const QString &version, const QString &url) {
+                if (!NewVer)
+                    NewVer = std::make_unique<TNewVer>(version, url);
+            });
     TimerChecker.setInterval(1000);
     connect(&TimerChecker, &QTimer::timeout, this, &Application::TimerCheckerTimer);
 }

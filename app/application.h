@@ -13,6 +13,7 @@ class AlertPresenter;
 class Settings;
 class TAppForm;
 class TChecker;
+class TNewVer;
 class UpdateStore;
 class WindowTray;
 
@@ -95,6 +96,8 @@ private:
     std::unique_ptr<TChecker> m_checker;
     // Taken from the finished check, open for the rest of the run.
     std::unique_ptr<UpdateStore> m_updateStore;
+    // The update popup, made when the check announces a version and kept, hidden, once closed.
+    std::unique_ptr<TNewVer> NewVer;
     // Last: the view goes first and the parts it shows outlive it.
     std::unique_ptr<TAppForm> m_window;
     WindowTray *m_tray;

@@ -10,6 +10,11 @@
 #include <QSignalSpy>
 #include <QTest>
 
+#include "online/newversionpopup.h"
+
+#include <QApplication>
+#include <QTimer>
+
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -94,6 +99,24 @@ TEST_F(UpdateNotificationsTest, TheEntryShowsTheStoredChoice)
         EXPECT_EQ(menuEntry().isChecked(), checked);
         EXPECT_EQ(storedShowUpdate(), showUpdate) << "the check changed the user's choice";
     }
+}
+
+TEST_F(UpdateNotificationsTest, AnAnnouncedVersionShowsThePopupOncePerRun)
+{
+    const auto popups = [] {
+        QList<TNewVer *> found;
+        for (QWidget *window : QApplication::topLevelWidgets()) {
+            if (auto *popup = qobject_cast<TNewVer *>(window))
+                found << popup;
+        }
+        return found;
+    };
+    emit app->updateToAnnounce(u"1.3"_qs, u"https://example.com/get"_qs);
+    ASSERT_EQ(popups().size(), 1);
+    EXPECT_TRUE(popups().constFirst()->findChild<QTimer *>(u"TimerStart"_qs)->isActive())
+        << "the popup opens itself";
+    emit app->updateToAnnounce(u"1.4"_qs, u"https://example.com/get"_qs);
+    EXPECT_EQ(popups().size(), 1);
 }
 
 } // namespace
