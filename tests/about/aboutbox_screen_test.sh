@@ -3,47 +3,11 @@
 # letters on the margins and never over the panel, the Info menu that a second click closes
 # without opening again, the picture uncovered by a double-click on the icon, and Escape closing.
 # Screenshots go to $AMPELORA_SCREENSHOTS when it is set.
-set -euo pipefail
+source "$(dirname "$0")/../e2e/screen.sh"
 
 : "${AMPELORA_SHOWABOUT:?the path of the showabout driver}"
 
-work=$(mktemp -d)
-pids=()
-cleanup() {
-  local status=$?
-  for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null || true; done
-  wait 2>/dev/null || true
-  rm -rf "$work"
-  exit $status
-}
-trap cleanup EXIT
-
-fail() {
-  echo "FAIL: $*" >&2
-  exit 1
-}
-
-wait_until() {
-  local seconds=$1; shift
-  local deadline=$((SECONDS + seconds))
-  until "$@"; do
-    [ $SECONDS -lt $deadline ] || return 1
-    sleep 0.1
-  done
-}
-
-export HOME=$work/home XDG_RUNTIME_DIR=$work/runtime
-mkdir -p "$HOME" "$XDG_RUNTIME_DIR" && chmod 700 "$XDG_RUNTIME_DIR"
-unset QT_QPA_PLATFORM
-
-Xvfb -displayfd 3 -screen 0 1280x800x24 -nolisten tcp 3>"$work/display" 2>/dev/null &
-pids+=($!)
-wait_until 10 test -s "$work/display" || fail "Xvfb did not start"
-export DISPLAY=:$(cat "$work/display")
-openbox --sm-disable >/dev/null 2>&1 &
-pids+=($!)
-wait_until 10 sh -c 'xprop -root _NET_SUPPORTING_WM_CHECK | grep -q "window id"' \
-  || fail "the window manager did not start"
+start_screen
 
 "$AMPELORA_SHOWABOUT" https://example.com >"$work/log" 2>"$work/errors" &
 box_pid=$!

@@ -1,47 +1,12 @@
-# Shared set-up of the end-to-end tests: a private X screen with a window manager and a tray
-# host, a program folder of its own, and private user folders. Sourced by each test.
-set -euo pipefail
+# Shared set-up of the end-to-end tests: on top of the private X screen and user folders of
+# screen.sh, a tray host, a machine of the test's own and a program folder. Sourced by each test.
+source "$(dirname "${BASH_SOURCE[0]}")/screen.sh"
 
 : "${AMPELORA_EXE:?the path of the built program}"
 
-work=$(mktemp -d)
-pids=()
-
-cleanup() {
-  local status=$?
-  for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null || true; done
-  wait 2>/dev/null || true
-  rm -rf "$work"
-  exit $status
-}
-trap cleanup EXIT
-
-fail() {
-  echo "FAIL: $*" >&2
-  [ -z "${DISPLAY:-}" ] || xwininfo -root -tree 2>/dev/null | grep -i -E 'ampelora|trayer|panel' >&2 || true
-  if [ -n "${DISPLAY:-}" ]; then
-    import -window root "${TMPDIR:-/tmp}/ampelora-e2e-failure-$$.png" 2>/dev/null \
-      && echo "screenshot: ${TMPDIR:-/tmp}/ampelora-e2e-failure-$$.png" >&2
-  fi
-  exit 1
-}
-
-# Polls a command until it succeeds; fails the test after $1 seconds.
-wait_until() {
-  local seconds=$1; shift
-  local deadline=$((SECONDS + seconds))
-  until "$@"; do
-    [ $SECONDS -lt $deadline ] || return 1
-    sleep 0.1
-  done
-}
-
-export HOME=$work/home XDG_CONFIG_HOME=$work/home/.config XDG_RUNTIME_DIR=$work/runtime
-mkdir -p "$HOME" "$XDG_RUNTIME_DIR" && chmod 700 "$XDG_RUNTIME_DIR"
 # A machine of the test's own: no power supply at all until a test makes one; sounds go to files.
 export AMPELORA_POWER_SUPPLY_ROOT=$work/power AMPELORA_SOUND_OUTPUT=$work/sound
 mkdir -p "$AMPELORA_POWER_SUPPLY_ROOT" "$AMPELORA_SOUND_OUTPUT"
-unset QT_QPA_PLATFORM
 
 # The program in a folder of its own, since its settings live beside it when it can write there.
 program_dir=$work/program
@@ -52,18 +17,6 @@ cp -r "$(dirname "$AMPELORA_EXE")"/Languages "$program_dir/"
 # English unless a test asks for another language.
 unset LANGUAGE LC_ALL LC_MESSAGES
 export LANG=C.UTF-8
-
-start_screen() {
-  local fd_file=$work/display
-  Xvfb -displayfd 3 -screen 0 1280x800x24 -nolisten tcp 3>"$fd_file" 2>/dev/null &
-  pids+=($!)
-  wait_until 10 test -s "$fd_file" || fail "Xvfb did not start"
-  export DISPLAY=:$(cat "$fd_file")
-  openbox --sm-disable >/dev/null 2>&1 &
-  pids+=($!)
-  wait_until 10 sh -c 'xprop -root _NET_SUPPORTING_WM_CHECK | grep -q "window id"' \
-    || fail "the window manager did not start"
-}
 
 start_tray() {
   trayer --edge top --align right --width 10 --height 24 --SetDockType true >/dev/null 2>&1 &

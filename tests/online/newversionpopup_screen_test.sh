@@ -4,39 +4,10 @@
 # a click on the link handing the download address, or for anything but a web address the
 # maker's home page, to the desktop's opener (a fake that records its arguments).
 # Screenshots go to $AMPELORA_SCREENSHOTS when it is set.
-set -euo pipefail
+source "$(dirname "$0")/../e2e/screen.sh"
 
 : "${AMPELORA_SHOWPOPUP:?the path of the showpopup driver}"
 : "${AMPELORA_WEB_SITE?the web site the build names, empty for none}"
-
-work=$(mktemp -d)
-pids=()
-cleanup() {
-  local status=$?
-  for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null || true; done
-  wait 2>/dev/null || true
-  rm -rf "$work"
-  exit $status
-}
-trap cleanup EXIT
-
-fail() {
-  echo "FAIL: $*" >&2
-  exit 1
-}
-
-wait_until() {
-  local seconds=$1; shift
-  local deadline=$((SECONDS + seconds))
-  until "$@"; do
-    [ $SECONDS -lt $deadline ] || return 1
-    sleep 0.1
-  done
-}
-
-export HOME=$work/home XDG_RUNTIME_DIR=$work/runtime
-mkdir -p "$HOME" "$XDG_RUNTIME_DIR" && chmod 700 "$XDG_RUNTIME_DIR"
-unset QT_QPA_PLATFORM
 
 # The desktop's opener, faked: one line per call, "<number of arguments>:<arguments>".
 mkdir -p "$work/bin"
@@ -44,14 +15,7 @@ printf '#!/bin/sh\nprintf "%%s:%%s\\n" "$#" "$*" >> %s/opened.txt\n' "$work" > "
 chmod +x "$work/bin/xdg-open"
 export PATH=$work/bin:$PATH
 
-Xvfb -displayfd 3 -screen 0 1280x800x24 -nolisten tcp 3>"$work/display" 2>/dev/null &
-pids+=($!)
-wait_until 10 test -s "$work/display" || fail "Xvfb did not start"
-export DISPLAY=:$(cat "$work/display")
-openbox --sm-disable >/dev/null 2>&1 &
-pids+=($!)
-wait_until 10 sh -c 'xprop -root _NET_SUPPORTING_WM_CHECK | grep -q "window id"' \
-  || fail "the window manager did not start"
+start_screen
 
 shot() {
   [ -n "${AMPELORA_SCREENSHOTS:-}" ] || return 0

@@ -1,0 +1,52 @@
+# Shared set-up of every test that drives real windows: private user folders, a cleanup of all it
+# starts, a failure that leaves a screenshot, and a private X screen with a window manager.
+# Sourced by lib.sh and by the screen tests of single windows.
+set -euo pipefail
+
+work=$(mktemp -d)
+pids=()
+
+cleanup() {
+  local status=$?
+  for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null || true; done
+  wait 2>/dev/null || true
+  rm -rf "$work"
+  exit $status
+}
+trap cleanup EXIT
+
+fail() {
+  echo "FAIL: $*" >&2
+  [ -z "${DISPLAY:-}" ] || xwininfo -root -tree 2>/dev/null | grep -i -E 'ampelora|trayer|panel' >&2 || true
+  if [ -n "${DISPLAY:-}" ]; then
+    import -window root "${TMPDIR:-/tmp}/ampelora-e2e-failure-$$.png" 2>/dev/null \
+      && echo "screenshot: ${TMPDIR:-/tmp}/ampelora-e2e-failure-$$.png" >&2
+  fi
+  exit 1
+}
+
+# Polls a command until it succeeds; fails the test after $1 seconds.
+wait_until() {
+  local seconds=$1; shift
+  local deadline=$((SECONDS + seconds))
+  until "$@"; do
+    [ $SECONDS -lt $deadline ] || return 1
+    sleep 0.1
+  done
+}
+
+export HOME=$work/home XDG_CONFIG_HOME=$work/home/.config XDG_RUNTIME_DIR=$work/runtime
+mkdir -p "$HOME" "$XDG_RUNTIME_DIR" && chmod 700 "$XDG_RUNTIME_DIR"
+unset QT_QPA_PLATFORM
+
+start_screen() {
+  local fd_file=$work/display
+  Xvfb -displayfd 3 -screen 0 1280x800x24 -nolisten tcp 3>"$fd_file" 2>/dev/null &
+  pids+=($!)
+  wait_until 10 test -s "$fd_file" || fail "Xvfb did not start"
+  export DISPLAY=:$(cat "$fd_file")
+  openbox --sm-disable >/dev/null 2>&1 &
+  pids+=($!)
+  wait_until 10 sh -c 'xprop -root _NET_SUPPORTING_WM_CHECK | grep -q "window id"' \
+    || fail "the window manager did not start"
+}
