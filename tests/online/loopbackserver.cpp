@@ -4,7 +4,6 @@
 #include <QJsonDocument>
 #include <QSaveFile>
 #include <QSslCertificate>
-#include <QSslConfiguration>
 
 #include <stdexcept>
 
@@ -48,11 +47,15 @@ LoopbackServer::~LoopbackServer()
     if (!m_process.waitForFinished(StartTimeoutMs))
         m_process.kill();
     m_process.waitForFinished();
+    if (m_untrustingTls)
+        QSslConfiguration::setDefaultConfiguration(*m_untrustingTls);
 }
 
-void LoopbackServer::trustTestCa() const
+void LoopbackServer::trustTestCa()
 {
     QSslConfiguration configuration = QSslConfiguration::defaultConfiguration();
+    if (!m_untrustingTls)
+        m_untrustingTls = configuration;
     configuration.addCaCertificates(QSslCertificate::fromPath(m_folder.filePath(u"ca.pem"_qs)));
     QSslConfiguration::setDefaultConfiguration(configuration);
 }

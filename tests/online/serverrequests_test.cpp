@@ -2,11 +2,10 @@
 #include "online/serverconfig.h"
 #include "online/serverrequests.h"
 
-#include "loopbackserver.h"
+#include "loopbackservertest.h"
 #include "tests/qtprint.h"
 
 #include <QJsonObject>
-#include <QSslConfiguration>
 #include <QTest>
 #include <QThread>
 #include <QTimer>
@@ -37,48 +36,14 @@ QString failureOf(const QString &url, const QStringList &fields = {u"cmd=check"_
     return {};
 }
 
-// One server for the whole test program: making its certificates is the slow part.
-class ServerRequestsTest : public testing::Test
+class ServerRequestsTest : public LoopbackServerTest<>
 {
 protected:
-    static void SetUpTestSuite()
-    {
-        s_defaultTls = QSslConfiguration::defaultConfiguration();
-        s_server = std::make_unique<LoopbackServer>();
-        s_server->trustTestCa();
-    }
-    static void TearDownTestSuite()
-    {
-        s_server.reset();
-        QSslConfiguration::setDefaultConfiguration(s_defaultTls);
-    }
-
-    LoopbackServer &server() const { return *s_server; }
-
     // The server's address for the secure and for the plain client.
-    QStringList bothClients() const
+    static QStringList bothClients()
     {
         return {u"https://"_qs + server().secureHost(), u"http://"_qs + server().plainHost()};
     }
-
-    // The requests that arrived since the test began.
-    QJsonArray newRequests() const
-    {
-        QJsonArray requests = server().requests();
-        for (qsizetype index = 0; index < m_requestsBefore; ++index)
-            requests.removeFirst();
-        return requests;
-    }
-
-    void SetUp() override
-    {
-        m_requestsBefore = server().requests().size();
-        server().setScript({});
-    }
-
-    static inline std::unique_ptr<LoopbackServer> s_server;
-    static inline QSslConfiguration s_defaultTls;
-    qsizetype m_requestsBefore = 0;
 };
 
 TEST(TagValueTest, TheWholeLineMustBeTheElementWithALowerCaseTag)

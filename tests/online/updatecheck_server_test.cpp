@@ -2,16 +2,13 @@
 #include "online/updatecheckthread.h"
 
 #include "online/serverrequests.h"
-#include "tests/online/loopbackserver.h"
+#include "tests/online/loopbackservertest.h"
 #include "tests/qtprint.h"
 
-#include <QSslConfiguration>
 #include <QTemporaryDir>
 #include <QTest>
 
 #include <gtest/gtest.h>
-
-#include <memory>
 
 namespace {
 
@@ -20,28 +17,10 @@ const QString NewerVersion =
     u"<version>1.10</version>\n<url>https://example.com/a</url>\n\n<result>1</result>\n"_qs;
 
 // The check through the real transport, against the loopback stand-in for the maker's server.
-class UpdateCheckServerTest : public testing::Test
+class UpdateCheckServerTest : public LoopbackServerTest<>
 {
 protected:
-    static void SetUpTestSuite()
-    {
-        s_defaultTls = QSslConfiguration::defaultConfiguration();
-        s_server = std::make_unique<LoopbackServer>();
-        s_server->trustTestCa();
-    }
-    static void TearDownTestSuite()
-    {
-        s_server.reset();
-        QSslConfiguration::setDefaultConfiguration(s_defaultTls);
-    }
-
-    void SetUp() override { m_requestsBefore = server().requests().size(); }
-
-    LoopbackServer &server() const { return *s_server; }
-
-    qsizetype newRequests() const { return server().requests().size() - m_requestsBefore; }
-
-    void answer(const QJsonObject &how) const { server().setScript({{CheckPath, how}}); }
+    static void answer(const QJsonObject &how) { server().setScript({{CheckPath, how}}); }
 
     UpdateCheckContext context(const QString &host) const
     {
@@ -56,10 +35,7 @@ protected:
         };
     }
 
-    static inline QSslConfiguration s_defaultTls;
-    static inline std::unique_ptr<LoopbackServer> s_server;
     QTemporaryDir m_store;
-    qsizetype m_requestsBefore = 0;
 };
 
 TEST_F(UpdateCheckServerTest, AReplyOverHttpsIsEvaluated)
@@ -70,7 +46,7 @@ TEST_F(UpdateCheckServerTest, AReplyOverHttpsIsEvaluated)
 
     EXPECT_TRUE(result.UpdateAvailable);
     EXPECT_EQ(result.LatestURL, u"https://example.com/a"_qs);
-    ASSERT_EQ(newRequests(), 1);
+    ASSERT_EQ(newRequests().size(), 1);
     const QJsonObject request = server().requests().last().toObject();
     EXPECT_EQ(request[u"scheme"_qs].toString(), u"https"_qs);
     EXPECT_EQ(decodedForm(request).mid(0, 3),
@@ -87,13 +63,13 @@ TEST_F(UpdateCheckServerTest, AnUntrustedCertificateIsAFailureWithNoPlainAttempt
 
     EXPECT_FALSE(result.UpdateAvailable);
     EXPECT_TRUE(result.LatestVersion.isEmpty());
-    EXPECT_EQ(newRequests(), 0);
+    EXPECT_EQ(newRequests().size(), 0);
 
     // The same server, when the build allows the fallback: the plain attempt arrives.
     UpdateCheckContext withFallback = context(server().untrustedHost());
     withFallback.plainHttpFallback = true;
     EXPECT_TRUE(CheckNow(withFallback).UpdateAvailable);
-    ASSERT_EQ(newRequests(), 1);
+    ASSERT_EQ(newRequests().size(), 1);
     EXPECT_EQ(server().requests().last().toObject()[u"scheme"_qs].toString(), u"http"_qs);
 }
 
@@ -109,9 +85,9 @@ TEST_F(UpdateCheckServerTest, LeavingWhileTheServerStallsEndsTheCheck)
         TChecker checker(stalled);
         checker.start();
         // The request has arrived and the server keeps it waiting.
-        for (int wait = 0; wait < 2000 && newRequests() == 0; ++wait)
+        for (int wait = 0; wait < 2000 && newRequests().isEmpty(); ++wait)
             QTest::qWait(5);
-        ASSERT_EQ(newRequests(), 1);
+        ASSERT_EQ(newRequests().size(), 1);
         EXPECT_FALSE(checker.CheckFinished());
     }
 }
