@@ -3,6 +3,7 @@
 #include "lang/languages.h"
 #include "tests/platform/fakedesktophandler.h"
 #include "tests/qtprint.h"
+#include "tests/widgettesting.h"
 
 #include <QApplication>
 #include <QDir>
@@ -20,19 +21,11 @@
 
 #include <gtest/gtest.h>
 
-inline void PrintTo(const QRect &rect, std::ostream *out)
-{
-    *out << '(' << rect.x() << ", " << rect.y() << ' ' << rect.width() << 'x' << rect.height() << ')';
-}
-
-inline void PrintTo(QPoint point, std::ostream *out)
-{
-    *out << '(' << point.x() << ", " << point.y() << ')';
-}
-
 namespace {
 
 const QString Site = u"https://example.com"_qs;
+// Where the tests take hold of a control to drag it.
+const QPoint Grip(2, 2);
 
 class AboutBoxTest : public testing::Test
 {
@@ -58,40 +51,10 @@ protected:
                                            QRandomGenerator(7));
     }
 
-    template <typename Child>
-    static Child *child(const QObject &box, const char *name)
-    {
-        auto *found = box.findChild<Child *>(QString::fromLatin1(name));
-        EXPECT_NE(found, nullptr) << name;
-        return found;
-    }
-
-    static void tick(const QObject &box, const char *timerName)
-    {
-        auto *timer = child<QTimer>(box, timerName);
-        ASSERT_TRUE(timer->isActive()) << timerName;
-        QMetaObject::invokeMethod(timer, "timeout");
-    }
-
     // Where a control lies in the box's client area.
     static QRect placeInBox(const QWidget &box, const QWidget *control)
     {
         return QRect(control->mapTo(&box, QPoint(0, 0)), control->size());
-    }
-
-    // A press, a move by offset and a release, each where the real pointer would deliver it.
-    static void drag(QWidget *handle, QPoint offset, Qt::MouseButton button = Qt::LeftButton)
-    {
-        const QPoint at(2, 2);
-        const QPoint global = handle->mapToGlobal(at);
-        QMouseEvent press(QEvent::MouseButtonPress, at, global, button, button, Qt::NoModifier);
-        QApplication::sendEvent(handle, &press);
-        QMouseEvent move(QEvent::MouseMove, at + offset, global + offset, Qt::NoButton, button,
-                         Qt::NoModifier);
-        QApplication::sendEvent(handle, &move);
-        QMouseEvent release(QEvent::MouseButtonRelease, at + offset, global + offset, button,
-                            Qt::NoButton, Qt::NoModifier);
-        QApplication::sendEvent(handle, &release);
     }
 
     static void doubleClick(QWidget *target)
@@ -145,9 +108,9 @@ TEST_F(AboutBoxTest, LaidOutAsDesigned)
         {"ImageEgg", QRect(63, 80, 320, 214)},
     };
     for (const auto &[name, place] : controls)
-        EXPECT_EQ(placeInBox(*box, child<QWidget>(*box, name)), place) << name;
+        EXPECT_EQ(placeInBox(*box, namedChild<QWidget>(*box, name)), place) << name;
 
-    const auto *link = child<QLabel>(*box, "Label5");
+    const auto *link = namedChild<QLabel>(*box, "Label5");
     const QRect linkPlace = placeInBox(*box, link);
     EXPECT_EQ(linkPlace.left(), 48 + 4);
     EXPECT_EQ(linkPlace.right(), 48 + 350 - 1 - 4);
@@ -158,27 +121,27 @@ TEST_F(AboutBoxTest, LaidOutAsDesigned)
     EXPECT_TRUE(link->font().underline());
     EXPECT_EQ(link->palette().color(QPalette::WindowText), QColor(0, 255, 0));
 
-    EXPECT_EQ(child<QLabel>(*box, "Label2")->text(), u"Ampelora 1.2"_qs);
-    EXPECT_EQ(child<QPushButton>(*box, "BitBtn1")->text(), u"OK"_qs);
-    EXPECT_EQ(child<QPushButton>(*box, "BitBtn2")->text(), u"Info"_qs);
-    EXPECT_FALSE(child<QPushButton>(*box, "BitBtn2")->icon().isNull());
-    EXPECT_FALSE(child<QWidget>(*box, "PanelEgg")->isVisibleTo(box.get()));
+    EXPECT_EQ(namedChild<QLabel>(*box, "Label2")->text(), u"Ampelora 1.2"_qs);
+    EXPECT_EQ(namedChild<QPushButton>(*box, "BitBtn1")->text(), u"OK"_qs);
+    EXPECT_EQ(namedChild<QPushButton>(*box, "BitBtn2")->text(), u"Info"_qs);
+    EXPECT_FALSE(namedChild<QPushButton>(*box, "BitBtn2")->icon().isNull());
+    EXPECT_FALSE(namedChild<QWidget>(*box, "PanelEgg")->isVisibleTo(box.get()));
     for (const char *picture : {"Image2", "ImageEgg", "VirtualImage1"})
-        EXPECT_FALSE(child<QLabel>(*box, picture)->pixmap().isNull()) << picture;
-    EXPECT_EQ(child<QLabel>(*box, "Image2")->pixmap().deviceIndependentSize(), QSizeF(344, 105));
-    EXPECT_EQ(child<QLabel>(*box, "ImageEgg")->pixmap().deviceIndependentSize(), QSizeF(320, 214));
+        EXPECT_FALSE(namedChild<QLabel>(*box, picture)->pixmap().isNull()) << picture;
+    EXPECT_EQ(namedChild<QLabel>(*box, "Image2")->pixmap().deviceIndependentSize(), QSizeF(344, 105));
+    EXPECT_EQ(namedChild<QLabel>(*box, "ImageEgg")->pixmap().deviceIndependentSize(), QSizeF(320, 214));
 
     QStringList entries;
-    for (const QAction *entry : child<QPushButton>(*box, "BitBtn2")->parentWidget()->window()
+    for (const QAction *entry : namedChild<QPushButton>(*box, "BitBtn2")->parentWidget()->window()
                                     ->findChild<QMenu *>()->actions())
         entries.append(entry->text());
     EXPECT_EQ(entries, (QStringList{u"Acknowledgements..."_qs, u"How to uninstall..."_qs,
                                     u"License..."_qs}));
 
-    const auto *rain = child<QTimer>(*box, "tmTimer");
+    const auto *rain = namedChild<QTimer>(*box, "tmTimer");
     EXPECT_TRUE(rain->isActive());
     EXPECT_EQ(rain->interval(), 50);
-    EXPECT_FALSE(child<QTimer>(*box, "TimerEgg")->isActive());
+    EXPECT_FALSE(namedChild<QTimer>(*box, "TimerEgg")->isActive());
 }
 
 TEST_F(AboutBoxTest, TextsPassThroughTheLoadedLanguageButNamesAndVersionDoNot)
@@ -189,12 +152,12 @@ TEST_F(AboutBoxTest, TextsPassThroughTheLoadedLanguageButNamesAndVersionDoNot)
                      u"{Ampelora}Lampe"_qs, u"{How to uninstall...}"_qs};
     const auto box = makeBox();
     EXPECT_EQ(box->windowTitle(), u"\u00DCber Ampelora"_qs);
-    EXPECT_EQ(child<QLabel>(*box, "Label2")->text(), u"Ampelora 1.2"_qs);
-    EXPECT_EQ(child<QPushButton>(*box, "BitBtn1")->text(), u"Gut"_qs);
-    EXPECT_EQ(child<QPushButton>(*box, "BitBtn2")->text(), u"Mehr"_qs);
-    EXPECT_EQ(child<QAction>(*box, "Credits1")->text(), u"Danksagungen..."_qs);
-    EXPECT_EQ(child<QAction>(*box, "Howtouninstall1")->text(), u"How to uninstall..."_qs);
-    EXPECT_EQ(child<QAction>(*box, "LicensePrivacyPolicy1")->text(), u"Lizenz..."_qs);
+    EXPECT_EQ(namedChild<QLabel>(*box, "Label2")->text(), u"Ampelora 1.2"_qs);
+    EXPECT_EQ(namedChild<QPushButton>(*box, "BitBtn1")->text(), u"Gut"_qs);
+    EXPECT_EQ(namedChild<QPushButton>(*box, "BitBtn2")->text(), u"Mehr"_qs);
+    EXPECT_EQ(namedChild<QAction>(*box, "Credits1")->text(), u"Danksagungen..."_qs);
+    EXPECT_EQ(namedChild<QAction>(*box, "Howtouninstall1")->text(), u"How to uninstall..."_qs);
+    EXPECT_EQ(namedChild<QAction>(*box, "LicensePrivacyPolicy1")->text(), u"Lizenz..."_qs);
 }
 
 TEST_F(AboutBoxTest, TheRainFallsOnlyOnTheMarginsAroundThePanel)
@@ -202,7 +165,7 @@ TEST_F(AboutBoxTest, TheRainFallsOnlyOnTheMarginsAroundThePanel)
     const auto box = makeBox();
     box->show();
     for (int i = 0; i < 100; ++i)
-        tick(*box, "tmTimer");
+        fireTimer(*box, "tmTimer");
     EXPECT_EQ(box->rain().FrameCounter(), 100);
 
     const QImage shown = box->grab().toImage();
@@ -232,11 +195,11 @@ TEST_F(AboutBoxTest, TheIconsDoubleClickSlidesThePanelOutAndThePicturesPutsItBac
 {
     const auto box = makeBox();
     box->show();
-    auto *panel = child<QWidget>(*box, "Panel1");
-    auto *picture = child<QWidget>(*box, "PanelEgg");
-    auto *slide = child<QTimer>(*box, "TimerEgg");
+    auto *panel = namedChild<QWidget>(*box, "Panel1");
+    auto *picture = namedChild<QWidget>(*box, "PanelEgg");
+    auto *slide = namedChild<QTimer>(*box, "TimerEgg");
 
-    doubleClick(child<QWidget>(*box, "VirtualImage1"));
+    doubleClick(namedChild<QWidget>(*box, "VirtualImage1"));
     EXPECT_TRUE(picture->isVisible());
     ASSERT_TRUE(slide->isActive());
     EXPECT_EQ(slide->interval(), 5);
@@ -244,14 +207,14 @@ TEST_F(AboutBoxTest, TheIconsDoubleClickSlidesThePanelOutAndThePicturesPutsItBac
     int steps = 0;
     while (slide->isActive() && steps < 1000) {
         const int was = panel->x();
-        tick(*box, "TimerEgg");
+        fireTimer(*box, "TimerEgg");
         ++steps;
         EXPECT_EQ(panel->x(), was + 5);
         EXPECT_EQ(panel->y(), 42);
         if (steps == 40) {
             // Mid-slide, double-clicks on the icon or the picture change nothing.
-            doubleClick(child<QWidget>(*box, "ImageEgg"));
-            doubleClick(child<QWidget>(*box, "VirtualImage1"));
+            doubleClick(namedChild<QWidget>(*box, "ImageEgg"));
+            doubleClick(namedChild<QWidget>(*box, "VirtualImage1"));
             EXPECT_TRUE(picture->isVisible());
             EXPECT_EQ(panel->x(), was + 5);
             EXPECT_TRUE(slide->isActive());
@@ -262,7 +225,7 @@ TEST_F(AboutBoxTest, TheIconsDoubleClickSlidesThePanelOutAndThePicturesPutsItBac
     EXPECT_GT(panel->x(), box->width());
     EXPECT_TRUE(picture->isVisible());
 
-    doubleClick(child<QWidget>(*box, "ImageEgg"));
+    doubleClick(namedChild<QWidget>(*box, "ImageEgg"));
     EXPECT_FALSE(picture->isVisible());
     EXPECT_EQ(panel->pos(), QPoint(48, 42));
     EXPECT_FALSE(slide->isActive());
@@ -292,33 +255,33 @@ TEST_F(AboutBoxTest, DraggedByItsSurfacesButNotByButtonsOrLinkOrTheRightButton)
     const QPoint offset(30, 20);
     for (const char *handle : {"AboutBox", "Panel1", "Image2", "VirtualImage1", "Label2", "Bevel1"}) {
         QWidget *surface = handle == std::string_view("AboutBox") ? box.get()
-                                                                    : child<QWidget>(*box, handle);
+                                                                    : namedChild<QWidget>(*box, handle);
         const QPoint was = box->pos();
-        drag(surface, offset);
+        dragBy(surface, Grip, offset);
         EXPECT_EQ(box->pos(), was + offset) << handle;
-        drag(surface, -offset, Qt::RightButton);
+        dragBy(surface, Grip, -offset, Qt::RightButton);
         EXPECT_EQ(box->pos(), was + offset) << handle << " with the right button";
-        drag(surface, -offset, Qt::MiddleButton);
+        dragBy(surface, Grip, -offset, Qt::MiddleButton);
         EXPECT_EQ(box->pos(), was) << handle << " with the middle button";
     }
     for (const char *fixed : {"BitBtn1", "BitBtn2", "Label5"}) {
         const QPoint was = box->pos();
-        auto *control = child<QWidget>(*box, fixed);
+        auto *control = namedChild<QWidget>(*box, fixed);
         if (std::string_view(fixed) == "BitBtn2")
             QTimer::singleShot(50, box.get(), [] {
                 if (QWidget *menu = QApplication::activePopupWidget())
                     menu->close();
             });
-        drag(control, offset);
+        dragBy(control, Grip, offset);
         EXPECT_EQ(box->pos(), was) << fixed;
     }
 
     // The uncovered picture is a handle too.
-    doubleClick(child<QWidget>(*box, "VirtualImage1"));
-    while (child<QTimer>(*box, "TimerEgg")->isActive())
-        tick(*box, "TimerEgg");
+    doubleClick(namedChild<QWidget>(*box, "VirtualImage1"));
+    while (namedChild<QTimer>(*box, "TimerEgg")->isActive())
+        fireTimer(*box, "TimerEgg");
     const QPoint was = box->pos();
-    drag(child<QWidget>(*box, "ImageEgg"), offset);
+    dragBy(namedChild<QWidget>(*box, "ImageEgg"), Grip, offset);
     EXPECT_EQ(box->pos(), was + offset);
 }
 
@@ -326,14 +289,14 @@ TEST_F(AboutBoxTest, OkAndEscapeClose)
 {
     const auto box = makeBox();
     box->show();
-    QTest::mouseClick(child<QPushButton>(*box, "BitBtn1"), Qt::LeftButton);
+    QTest::mouseClick(namedChild<QPushButton>(*box, "BitBtn1"), Qt::LeftButton);
     EXPECT_FALSE(box->isVisible());
 
     for (const char *focused : {"BitBtn1", "BitBtn2"}) {
         const auto again = makeBox();
         again->show();
         QApplication::setActiveWindow(again.get());
-        auto *button = child<QPushButton>(*again, focused);
+        auto *button = namedChild<QPushButton>(*again, focused);
         button->setFocus();
         QTest::keyClick(button, Qt::Key_Escape);
         EXPECT_FALSE(again->isVisible()) << focused;
@@ -345,9 +308,9 @@ TEST_F(AboutBoxTest, SitePagesOpenThroughTheDesktopsHandler)
     const FakeDesktopHandler desktop;
     const auto box = makeBox();
     box->show();
-    child<QAction>(*box, "Credits1")->trigger();
-    child<QAction>(*box, "Howtouninstall1")->trigger();
-    QTest::mouseClick(child<QLabel>(*box, "Label5"), Qt::LeftButton);
+    namedChild<QAction>(*box, "Credits1")->trigger();
+    namedChild<QAction>(*box, "Howtouninstall1")->trigger();
+    QTest::mouseClick(namedChild<QLabel>(*box, "Label5"), Qt::LeftButton);
     EXPECT_EQ(desktop.waitForCalls(3),
               (QStringList{u"1:https://example.com/blog/credits-and-acknowledgements/"_qs,
                            u"1:https://example.com/blog/how-to-uninstall-zelvion-software/"_qs,
@@ -360,13 +323,13 @@ TEST_F(AboutBoxTest, WithoutAWebSiteNoPageCanBeOpened)
     const FakeDesktopHandler desktop;
     const auto box = makeBox({});
     box->show();
-    EXPECT_FALSE(child<QLabel>(*box, "Label5")->isVisible());
+    EXPECT_FALSE(namedChild<QLabel>(*box, "Label5")->isVisible());
     for (const char *entry : {"Credits1", "Howtouninstall1"}) {
-        auto *action = child<QAction>(*box, entry);
+        auto *action = namedChild<QAction>(*box, entry);
         EXPECT_FALSE(action->isEnabled()) << entry;
         action->trigger();
     }
-    EXPECT_TRUE(child<QAction>(*box, "LicensePrivacyPolicy1")->isEnabled());
+    EXPECT_TRUE(namedChild<QAction>(*box, "LicensePrivacyPolicy1")->isEnabled());
     QTest::qWait(100);
     EXPECT_EQ(desktop.calls(), QStringList());
 }
@@ -381,7 +344,8 @@ TEST_F(AboutBoxTest, LicenseOpensTheShippedFileInTheViewer)
     file.close();
 
     const auto box = makeBox();
-    const QStringList seen = answerBox([&] { child<QAction>(*box, "LicensePrivacyPolicy1")->trigger(); });
+    const QStringList seen
+        = answerBox([&] { namedChild<QAction>(*box, "LicensePrivacyPolicy1")->trigger(); });
     EXPECT_EQ(seen, QStringList());
     EXPECT_EQ(desktop.waitForCalls(1), QStringList{u"1:file://"_qs + license});
 }
@@ -406,7 +370,7 @@ TEST_F(AboutBoxTest, LicenseMissingUnreadableOrAFolderShowsFileNotFound)
         prepare();
         const auto box = makeBox();
         const QStringList seen =
-            answerBox([&] { child<QAction>(*box, "LicensePrivacyPolicy1")->trigger(); });
+            answerBox([&] { namedChild<QAction>(*box, "LicensePrivacyPolicy1")->trigger(); });
         EXPECT_EQ(seen, (QStringList{u"License"_qs, QString::number(QMessageBox::Critical),
                                      u"File not found!"_qs}))
             << what;
@@ -417,7 +381,7 @@ TEST_F(AboutBoxTest, LicenseMissingUnreadableOrAFolderShowsFileNotFound)
     QDir(license).removeRecursively();
     QFile::remove(license);
     const auto box = makeBox();
-    EXPECT_EQ(answerBox([&] { child<QAction>(*box, "LicensePrivacyPolicy1")->trigger(); }),
+    EXPECT_EQ(answerBox([&] { namedChild<QAction>(*box, "LicensePrivacyPolicy1")->trigger(); }),
               (QStringList{u"Lizenz"_qs, QString::number(QMessageBox::Critical),
                            u"Datei nicht gefunden!"_qs}));
     QTest::qWait(50);

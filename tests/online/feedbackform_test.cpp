@@ -3,8 +3,9 @@
 #include "online/feedbackform.h"
 #include "online/feedbackpanel.h"
 
-#include "loopbackserver.h"
+#include "loopbackservertest.h"
 #include "tests/qtprint.h"
+#include "tests/widgettesting.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -14,20 +15,13 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
-#include <QSslConfiguration>
 #include <QTest>
 #include <QTimer>
 
 #include <gtest/gtest.h>
 
 #include <memory>
-#include <optional>
 #include <vector>
-
-inline void PrintTo(const QRect &rect, std::ostream *out)
-{
-    *out << '(' << rect.x() << ", " << rect.y() << ' ' << rect.width() << 'x' << rect.height() << ')';
-}
 
 namespace {
 
@@ -104,19 +98,17 @@ protected:
         EXPECT_TRUE(QTest::qWaitForWindowActive(&form));
     }
 
-    template <typename Child>
-    static Child *child(const QWidget &form, const char *name)
+    static QPlainTextEdit *memo(const QWidget &form) { return namedChild<QPlainTextEdit>(form, "Memo1"); }
+    static QLineEdit *edit(const QWidget &form) { return namedChild<QLineEdit>(form, "Edit1"); }
+    static QPushButton *sendButton(const QWidget &form) { return namedChild<QPushButton>(form, "BitBtn1"); }
+    static TFeedbackChoicePanel *like(const QWidget &form)
     {
-        auto *found = form.findChild<Child *>(QString::fromLatin1(name));
-        EXPECT_NE(found, nullptr) << name;
-        return found;
+        return namedChild<TFeedbackChoicePanel>(form, "Panel4");
     }
-
-    static QPlainTextEdit *memo(const QWidget &form) { return child<QPlainTextEdit>(form, "Memo1"); }
-    static QLineEdit *edit(const QWidget &form) { return child<QLineEdit>(form, "Edit1"); }
-    static QPushButton *sendButton(const QWidget &form) { return child<QPushButton>(form, "BitBtn1"); }
-    static TFeedbackChoicePanel *like(const QWidget &form) { return child<TFeedbackChoicePanel>(form, "Panel4"); }
-    static TFeedbackChoicePanel *dislike(const QWidget &form) { return child<TFeedbackChoicePanel>(form, "Panel5"); }
+    static TFeedbackChoicePanel *dislike(const QWidget &form)
+    {
+        return namedChild<TFeedbackChoicePanel>(form, "Panel5");
+    }
 
     // Presses Send; returns the boxes it showed.
     static std::vector<ShownBox> send(const QWidget &form)
@@ -155,24 +147,25 @@ TEST_F(FeedbackFormTest, TheControlsSitWhereTheLayoutPutsThem)
         {"BitBtn1", {350, 3, 172, 33}, 16},
     };
     for (const Place &place : places) {
-        const QWidget *control = child<QWidget>(*form, place.name);
+        const QWidget *control = namedChild<QWidget>(*form, place.name);
         ASSERT_NE(control, nullptr);
         EXPECT_EQ(control->geometry(), place.geometry) << place.name;
         EXPECT_EQ(control->font().pixelSize(), place.fontPixels) << place.name;
         EXPECT_EQ(control->font().family(), u"Tahoma"_qs) << place.name;
     }
-    EXPECT_TRUE(child<QLabel>(*form, "Label2")->font().bold());
-    EXPECT_EQ(child<QLabel>(*form, "Label3")->alignment(), Qt::AlignCenter);
+    EXPECT_TRUE(namedChild<QLabel>(*form, "Label2")->font().bold());
+    EXPECT_EQ(namedChild<QLabel>(*form, "Label3")->alignment(), Qt::AlignCenter);
     EXPECT_EQ(memo(*form)->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
     EXPECT_EQ(edit(*form)->maxLength(), 100);
     EXPECT_FALSE(sendButton(*form)->icon().isNull());
-    EXPECT_FALSE(child<QLabel>(*form, "Image1")->pixmap().isNull());
-    EXPECT_FALSE(child<QLabel>(*form, "Image2")->pixmap().isNull());
+    EXPECT_FALSE(namedChild<QLabel>(*form, "Image1")->pixmap().isNull());
+    EXPECT_FALSE(namedChild<QLabel>(*form, "Image2")->pixmap().isNull());
     EXPECT_EQ(like(*form)->cursor().shape(), Qt::PointingHandCursor);
 
     const QStringList texts{like(*form)->caption(), dislike(*form)->caption(),
-                            child<QLabel>(*form, "Label1")->text(), child<QLabel>(*form, "Label2")->text(),
-                            child<QLabel>(*form, "Label3")->text(), sendButton(*form)->text()};
+                            namedChild<QLabel>(*form, "Label1")->text(),
+                            namedChild<QLabel>(*form, "Label2")->text(),
+                            namedChild<QLabel>(*form, "Label3")->text(), sendButton(*form)->text()};
     EXPECT_EQ(texts, (QStringList{u"I like it!"_qs, u"I dislike it!"_qs,
                                   u"We would really appreciate your feedback."_qs,
                                   u"What did you like or dislike?"_qs, u"Include my e-mail:"_qs, u"Send"_qs}));
@@ -200,7 +193,7 @@ TEST_F(FeedbackFormTest, TheCaptionsAndTheBodyFollowATranslatedInterface)
     const auto form = shownForm();
     EXPECT_EQ(form->windowTitle(), u"Ampelora Feedback"_qs);
     EXPECT_EQ(sendButton(*form)->text(), u"Senden"_qs);
-    EXPECT_EQ(child<QLabel>(*form, "Label1")->text(), u"We would really appreciate your feedback."_qs)
+    EXPECT_EQ(namedChild<QLabel>(*form, "Label1")->text(), u"We would really appreciate your feedback."_qs)
         << "a text the file lacks stays English";
 
     QTest::mouseClick(dislike(*form), Qt::LeftButton);
@@ -276,7 +269,7 @@ TEST_F(FeedbackFormTest, EscapeClosesFromEachFieldWithoutSending)
     for (const char *name : {"Memo1", "Edit1", "BitBtn1"}) {
         const auto form = shownForm();
         memo(*form)->setPlainText(u"Unsent."_qs);
-        QWidget *control = child<QWidget>(*form, name);
+        QWidget *control = namedChild<QWidget>(*form, name);
         control->setFocus();
         QTest::keyClick(control, Qt::Key_Escape);
         EXPECT_FALSE(form->isVisible()) << name;
@@ -403,40 +396,10 @@ TEST_F(FeedbackFormTest, WithoutAServerInTheBuildSendFailsAtOnce)
 }
 
 // Posts to the loopback stand-in for the maker's server, HTTPS and then plain HTTP.
-class FeedbackPostTest : public FeedbackFormTest
+class FeedbackPostTest : public LoopbackServerTest<FeedbackFormTest>
 {
 protected:
-    static void SetUpTestSuite()
-    {
-        s_defaultTls = QSslConfiguration::defaultConfiguration();
-        s_server = std::make_unique<LoopbackServer>();
-        s_server->trustTestCa();
-    }
-    static void TearDownTestSuite()
-    {
-        s_server.reset();
-        QSslConfiguration::setDefaultConfiguration(*s_defaultTls);
-    }
-
-    void SetUp() override
-    {
-        FeedbackFormTest::SetUp();
-        m_requestsBefore = server().requests().size();
-        server().setScript({});
-    }
-
-    static LoopbackServer &server() { return *s_server; }
-
     static void answer(const QJsonObject &action) { server().setScript(QJsonObject{{u"*"_qs, action}}); }
-
-    // The requests that arrived since the test began.
-    QJsonArray newRequests() const
-    {
-        QJsonArray requests = server().requests();
-        for (qsizetype index = 0; index < m_requestsBefore; ++index)
-            requests.removeFirst();
-        return requests;
-    }
 
     static std::unique_ptr<TFeedbackForm> postingForm(int timeoutMs)
     {
@@ -446,11 +409,6 @@ protected:
         show(*form);
         return form;
     }
-
-    static inline std::unique_ptr<LoopbackServer> s_server;
-    // Not made before the application object: the TLS backend needs it.
-    static inline std::optional<QSslConfiguration> s_defaultTls;
-    qsizetype m_requestsBefore = 0;
 };
 
 TEST_F(FeedbackPostTest, OkBetweenBlankLinesDeliversAndClosesTheDialog)

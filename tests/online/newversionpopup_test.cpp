@@ -6,6 +6,7 @@
 #include "tests/notify/steppedanimationclock.h"
 #include "tests/platform/fakedesktophandler.h"
 #include "tests/qtprint.h"
+#include "tests/widgettesting.h"
 
 #include <QApplication>
 #include <QCursor>
@@ -17,16 +18,6 @@
 #include <QTimer>
 
 #include <gtest/gtest.h>
-
-inline void PrintTo(QPoint point, std::ostream *out)
-{
-    *out << '(' << point.x() << ", " << point.y() << ')';
-}
-
-inline void PrintTo(const QRect &rect, std::ostream *out)
-{
-    *out << '(' << rect.x() << ", " << rect.y() << ' ' << rect.width() << 'x' << rect.height() << ')';
-}
 
 namespace {
 
@@ -48,27 +39,10 @@ protected:
         LanguageLines.clear();
     }
 
-    template <typename Child>
-    static Child *child(const TNewVer &popup, const char *name)
-    {
-        auto *found = popup.findChild<Child *>(QString::fromLatin1(name));
-        EXPECT_NE(found, nullptr) << name;
-        return found;
-    }
-
-    static void tick(const TNewVer &popup, const char *timerName)
-    {
-        auto *timer = child<QTimer>(popup, timerName);
-        ASSERT_TRUE(timer->isActive()) << timerName;
-        if (timer->isSingleShot())
-            timer->stop();
-        QMetaObject::invokeMethod(timer, "timeout");
-    }
-
     // The first tick of TimerStart and the opening animation to its end.
     void open(const TNewVer &popup)
     {
-        tick(popup, "TimerStart");
+        fireTimer(popup, "TimerStart");
         clock.run(TNewVer::AnimationMs + 16);
     }
 
@@ -76,20 +50,6 @@ protected:
     {
         const QRect screen = QGuiApplication::primaryScreen()->geometry();
         return {screen.right() + 1 - 5 - 320, screen.top() + 5, 320, 68};
-    }
-
-    // A press, a move by offset and a release, each where the real pointer would deliver it.
-    static void drag(QWidget *handle, QPoint at, QPoint offset, Qt::MouseButton button = Qt::LeftButton)
-    {
-        const QPoint global = handle->mapToGlobal(at);
-        QMouseEvent press(QEvent::MouseButtonPress, at, global, button, button, Qt::NoModifier);
-        QApplication::sendEvent(handle, &press);
-        QMouseEvent move(QEvent::MouseMove, at + offset, global + offset, Qt::NoButton, button,
-                         Qt::NoModifier);
-        QApplication::sendEvent(handle, &move);
-        QMouseEvent release(QEvent::MouseButtonRelease, at + offset, global + offset, button,
-                            Qt::NoButton, Qt::NoModifier);
-        QApplication::sendEvent(handle, &release);
     }
 
     SteppedAnimationClock clock;
@@ -104,8 +64,8 @@ TEST_F(NewVersionPopupTest, WaitsHiddenInTheTopRightCornerForItsFirstTickThenSho
     const TNewVer popup(u"2.5"_qs, u"https://example.com/"_qs);
     EXPECT_FALSE(popup.isVisible());
     EXPECT_EQ(popup.geometry(), expectedPlace());
-    EXPECT_EQ(child<QTimer>(popup, "TimerStart")->interval(), 1);
-    EXPECT_EQ(child<QTimer>(popup, "TimerClose")->interval(), 1000);
+    EXPECT_EQ(namedChild<QTimer>(popup, "TimerStart")->interval(), 1);
+    EXPECT_EQ(namedChild<QTimer>(popup, "TimerClose")->interval(), 1000);
 
     open(popup);
     EXPECT_TRUE(popup.isVisible());
@@ -114,7 +74,7 @@ TEST_F(NewVersionPopupTest, WaitsHiddenInTheTopRightCornerForItsFirstTickThenSho
                                               | Qt::WindowDoesNotAcceptFocus));
     EXPECT_TRUE(popup.testAttribute(Qt::WA_ShowWithoutActivating));
     EXPECT_EQ(QApplication::activeWindow(), &mainWindow);
-    EXPECT_FALSE(child<QTimer>(popup, "TimerStart")->isActive());
+    EXPECT_FALSE(namedChild<QTimer>(popup, "TimerStart")->isActive());
 }
 
 TEST_F(NewVersionPopupTest, ShowsWhileTheMainWindowIsHiddenInTheTray)
@@ -131,15 +91,15 @@ TEST_F(NewVersionPopupTest, ShowsWhileTheMainWindowIsHiddenInTheTray)
 TEST_F(NewVersionPopupTest, TextsPassThroughTheLoadedLanguage)
 {
     const TNewVer english(u"2.5"_qs, {});
-    EXPECT_EQ(child<QLabel>(english, "Label1")->text(), u"UPDATE AVAILABLE"_qs);
-    EXPECT_EQ(child<QLabel>(english, "Label2")->text(), u"Click to download Ampelora 2.5"_qs);
+    EXPECT_EQ(namedChild<QLabel>(english, "Label1")->text(), u"UPDATE AVAILABLE"_qs);
+    EXPECT_EQ(namedChild<QLabel>(english, "Label2")->text(), u"Click to download Ampelora 2.5"_qs);
 
     LanguageFile = u"French.lang.txt"_qs;
     LanguageLines = {u"{UPDATE AVAILABLE}MISE \u00C0 JOUR DISPONIBLE"_qs,
                      u"{Click to download}Cliquez pour t\u00E9l\u00E9charger"_qs};
     const TNewVer french(u"2.5 beta"_qs, {});
-    EXPECT_EQ(child<QLabel>(french, "Label1")->text(), u"MISE \u00C0 JOUR DISPONIBLE"_qs);
-    EXPECT_EQ(child<QLabel>(french, "Label2")->text(),
+    EXPECT_EQ(namedChild<QLabel>(french, "Label1")->text(), u"MISE \u00C0 JOUR DISPONIBLE"_qs);
+    EXPECT_EQ(namedChild<QLabel>(french, "Label2")->text(),
               u"Cliquez pour t\u00E9l\u00E9charger Ampelora 2.5 beta"_qs);
 }
 
@@ -148,7 +108,7 @@ TEST_F(NewVersionPopupTest, OpensByGrowingFromItsCentreAndClosesByShrinkingToIt)
     const TNewVer popup(u"2.5"_qs, {});
     const QPoint centre = popup.rect().center();
 
-    tick(popup, "TimerStart");
+    fireTimer(popup, "TimerStart");
     clock.advance(0);
     EXPECT_TRUE(popup.isVisible());
     EXPECT_LE(popup.mask().boundingRect().width(), 2);
@@ -161,7 +121,7 @@ TEST_F(NewVersionPopupTest, OpensByGrowingFromItsCentreAndClosesByShrinkingToIt)
     EXPECT_TRUE(popup.mask().isEmpty()) << "the whole window is shown";
 
     for (int second = 1; second <= 11; ++second)
-        tick(popup, "TimerClose");
+        fireTimer(popup, "TimerClose");
     clock.advance(0);
     clock.advance(50);
     const QRect shrinking = popup.mask().boundingRect();
@@ -182,30 +142,30 @@ TEST_F(NewVersionPopupTest, ClosesItselfOnTheEleventhSecondWhileThePointerRestsO
     ASSERT_TRUE(popup.geometry().contains(QCursor::pos()));
 
     for (int second = 1; second <= 10; ++second)
-        tick(popup, "TimerClose");
+        fireTimer(popup, "TimerClose");
     clock.run(200);
     EXPECT_TRUE(popup.isVisible());
     EXPECT_EQ(popup.closeCountdown(), 1);
 
-    tick(popup, "TimerClose");
+    fireTimer(popup, "TimerClose");
     clock.run(TNewVer::AnimationMs + 16);
     EXPECT_FALSE(popup.isVisible());
     EXPECT_EQ(popup.closeCountdown(), 0);
-    EXPECT_FALSE(child<QTimer>(popup, "TimerClose")->isActive());
+    EXPECT_FALSE(namedChild<QTimer>(popup, "TimerClose")->isActive());
 }
 
 TEST_F(NewVersionPopupTest, CloseButtonHidesItAndTheCountdownsEndChangesNothing)
 {
     const TNewVer popup(u"2.5"_qs, {});
     open(popup);
-    QTest::mouseClick(child<QPushButton>(popup, "Button1"), Qt::LeftButton);
+    QTest::mouseClick(namedChild<QPushButton>(popup, "Button1"), Qt::LeftButton);
     EXPECT_FALSE(popup.isVisible());
 
     for (int second = 1; second <= 11; ++second)
-        tick(popup, "TimerClose");
+        fireTimer(popup, "TimerClose");
     clock.run(TNewVer::AnimationMs + 16);
     EXPECT_FALSE(popup.isVisible());
-    EXPECT_FALSE(child<QTimer>(popup, "TimerClose")->isActive());
+    EXPECT_FALSE(namedChild<QTimer>(popup, "TimerClose")->isActive());
 }
 
 struct LinkCase
@@ -225,7 +185,7 @@ TEST_P(NewVersionLinkTest, ClickOpensTheWebAddressOrElseTheHomePage)
     const FakeDesktopHandler handler;
     const TNewVer popup(u"2.5"_qs, QString::fromUtf8(GetParam().latestUrl));
     open(popup);
-    QTest::mouseClick(child<QLabel>(popup, "Label2"), Qt::LeftButton);
+    QTest::mouseClick(namedChild<QLabel>(popup, "Label2"), Qt::LeftButton);
     EXPECT_FALSE(popup.isVisible());
     const QString opened = *GetParam().opened ? QString::fromUtf8(GetParam().opened) : HomePage;
     // An address that is refused starts no opener at all, so there is nothing to wait for.
@@ -278,25 +238,25 @@ TEST(DownloadAddressTest, OnlyWebAddressesAreOpened)
 TEST_F(NewVersionPopupTest, LinkTakesTheHighlightColourWhileThePointerIsOnIt)
 {
     const TNewVer popup(u"2.5"_qs, {});
-    auto *timerLink = child<QTimer>(popup, "TimerLink");
+    auto *timerLink = namedChild<QTimer>(popup, "TimerLink");
     EXPECT_FALSE(timerLink->isActive()) << "no ticks while nothing is shown";
     open(popup);
     EXPECT_EQ(timerLink->interval(), 100);
-    auto *link = child<QLabel>(popup, "Label2");
+    auto *link = namedChild<QLabel>(popup, "Label2");
     const auto linkColour = [link] { return link->palette().color(QPalette::WindowText); };
 
     QEnterEvent enter(link->rect().center(), link->mapTo(&popup, link->rect().center()),
                       link->mapToGlobal(link->rect().center()));
     QApplication::sendEvent(link, &enter);
-    tick(popup, "TimerLink");
+    fireTimer(popup, "TimerLink");
     EXPECT_EQ(linkColour(), popup.palette().color(QPalette::Highlight));
 
     QEvent leave(QEvent::Leave);
     QApplication::sendEvent(link, &leave);
-    tick(popup, "TimerLink");
+    fireTimer(popup, "TimerLink");
     EXPECT_EQ(linkColour(), popup.palette().color(QPalette::WindowText));
 
-    QTest::mouseClick(child<QPushButton>(popup, "Button1"), Qt::LeftButton);
+    QTest::mouseClick(namedChild<QPushButton>(popup, "Button1"), Qt::LeftButton);
     EXPECT_FALSE(timerLink->isActive());
 }
 
@@ -324,7 +284,7 @@ TEST_F(NewVersionPopupTest, DragsByTheIconTheTitleAndTheEdgesOnly)
     for (const auto &testCase : cases) {
         TNewVer popup(u"2.5"_qs, {});
         open(popup);
-        drag(child<QWidget>(popup, testCase.handle), testCase.at, QPoint(-40, 25), testCase.button);
+        dragBy(namedChild<QWidget>(popup, testCase.handle), testCase.at, QPoint(-40, 25), testCase.button);
         const QPoint expected = expectedPlace().topLeft() + (testCase.moves ? QPoint(-40, 25) : QPoint());
         EXPECT_EQ(popup.pos(), expected) << testCase.handle << " " << testCase.button;
         EXPECT_EQ(popup.size(), QSize(320, 68));
@@ -339,8 +299,8 @@ TEST_F(NewVersionPopupTest, PressOnTheLinkOpensItInsteadOfDragging)
     const FakeDesktopHandler handler;
     const TNewVer popup(u"2.5"_qs, u"https://example.com/"_qs);
     open(popup);
-    auto *link = child<QLabel>(popup, "Label2");
-    drag(link, link->rect().center(), QPoint(-10, 5));
+    auto *link = namedChild<QLabel>(popup, "Label2");
+    dragBy(link, link->rect().center(), QPoint(-10, 5));
     EXPECT_EQ(popup.pos(), expectedPlace().topLeft());
     EXPECT_FALSE(popup.isVisible());
     EXPECT_EQ(handler.waitForCalls(1), QStringList{u"1:https://example.com/"_qs});
