@@ -2,6 +2,7 @@
 
 #include "about/appversion.h"
 #include "lang/languages.h"
+#include "notify/formcontrols.h"
 #include "online/serverconfig.h"
 #include "platform/desktoplinks.h"
 #include "platform/programdata.h"
@@ -34,13 +35,6 @@ constexpr QSize EggSize(320, 214);
 constexpr int IconSize = 32;
 constexpr int ArrowSize = 12;
 
-QFont tahoma(int pixelSize)
-{
-    QFont font(u"Tahoma"_qs);
-    font.setPixelSize(pixelSize);
-    return font;
-}
-
 void setColours(QWidget *widget, const QColor &background, const QColor &text)
 {
     QPalette colours = widget->palette();
@@ -69,15 +63,6 @@ QPushButton *button(QWidget *parent, const QString &name, const QRect &place)
     colours.setColor(QPalette::Button, QColor(48, 48, 48));
     colours.setColor(QPalette::ButtonText, Qt::white);
     created->setPalette(colours);
-    return created;
-}
-
-QTimer *timer(QObject *owner, const QString &name, int intervalMs)
-{
-    auto *created = new QTimer(owner);
-    created->setObjectName(name);
-    created->setInterval(intervalMs);
-    created->setTimerType(Qt::PreciseTimer);
     return created;
 }
 
@@ -150,8 +135,8 @@ TAboutBox::TAboutBox(const QString &executablePath, QStringView webSite, QRandom
     , BitBtn2(button(Panel1, u"BitBtn2"_qs, QRect(177, 226, 122, 33)))
     , Label5(label(Panel1, u"Label5"_qs, QRect()))
     , PopupMenu1(new QMenu(this))
-    , tmTimer(timer(this, u"tmTimer"_qs, RainIntervalMs))
-    , TimerEgg(timer(this, u"TimerEgg"_qs, SlideStep))
+    , tmTimer(formTimer(this, u"tmTimer"_qs, RainIntervalMs))
+    , TimerEgg(formTimer(this, u"TimerEgg"_qs, SlideStep))
 {
     setObjectName(u"AboutBox"_qs);
     setFixedSize(ClientWidth, ClientHeight);

@@ -4,6 +4,7 @@
 #include "lang/languages.h"
 #include "lang/messagedlgtranslated.h"
 #include "lang/textlines.h"
+#include "notify/formcontrols.h"
 #include "online/feedbackbutton.h"
 #include "online/feedbackpanel.h"
 #include "online/feedbackmemo.h"
@@ -20,14 +21,6 @@
 namespace {
 
 constexpr int SendPictureSize = 24;
-
-QFont tahoma(int pixelSize, bool bold = false)
-{
-    QFont font(u"Tahoma"_qs);
-    font.setPixelSize(pixelSize);
-    font.setBold(bold);
-    return font;
-}
 
 template <typename Control>
 Control *placed(Control *control, const QString &name, const QRect &place)

@@ -2,6 +2,7 @@
 
 #include "about/appversion.h"
 #include "lang/languages.h"
+#include "notify/formcontrols.h"
 #include "online/centrereveal.h"
 #include "online/downloadaddress.h"
 #include "platform/desktoplinks.h"
@@ -21,29 +22,12 @@ namespace {
 constexpr int IconSize = 48;
 constexpr int CloseIconSize = 16;
 
-QFont tahoma(int pixelSize)
-{
-    QFont font(u"Tahoma"_qs);
-    font.setPixelSize(pixelSize);
-    return font;
-}
-
 QFrame *panel(QWidget *parent, const QString &name, const QRect &place)
 {
     auto *frame = new QFrame(parent);
     frame->setObjectName(name);
     frame->setGeometry(place);
     return frame;
-}
-
-QTimer *timer(QObject *owner, const QString &name, int intervalMs)
-{
-    auto *created = new QTimer(owner);
-    created->setObjectName(name);
-    created->setInterval(intervalMs);
-    // Eleven ticks of a coarse timer may drift by half a second.
-    created->setTimerType(Qt::PreciseTimer);
-    return created;
 }
 
 } // namespace
@@ -60,9 +44,9 @@ TNewVer::TNewVer(const QString &latestVersion, const QString &latestUrl)
     , Label2(new QLabel(Panel2))
     , Panel3(panel(Panel1, u"Panel3"_qs, QRect(297, 1, 22, 66)))
     , Button1(new QPushButton(Panel3))
-    , TimerStart(timer(this, u"TimerStart"_qs, 1))
-    , TimerClose(timer(this, u"TimerClose"_qs, 1000))
-    , TimerLink(timer(this, u"TimerLink"_qs, 100))
+    , TimerStart(formTimer(this, u"TimerStart"_qs, 1))
+    , TimerClose(formTimer(this, u"TimerClose"_qs, 1000))
+    , TimerLink(formTimer(this, u"TimerLink"_qs, 100))
 {
     setObjectName(u"NewVer"_qs);
     // Shown without taking the focus from the program the user is working in.
