@@ -1,6 +1,7 @@
 #include "appformui.h"
 
 #include "batterygauge.h"
+#include "notify/formcontrols.h"
 #include "roundedshape.h"
 #include "trackbar.h"
 
@@ -17,14 +18,6 @@ namespace {
 constexpr QSize ClientSize(440, 287);
 const QColor GaugeGreen(0, 193, 0);
 const QColor StatusGreen(0, 128, 0);
-
-QFont tahoma(int pixelSize, bool bold = false)
-{
-    QFont font(u"Tahoma"_qs);
-    font.setPixelSize(pixelSize);
-    font.setBold(bold);
-    return font;
-}
 
 QLabel *label(const QString &text, const QFont &font, QWidget *parent)
 {

@@ -1,5 +1,7 @@
 #include "mynotificationwindow.h"
 
+#include "formcontrols.h"
+
 #include <QEvent>
 #include <QLabel>
 #include <QMouseEvent>
@@ -13,10 +15,7 @@ constexpr int Margin = 3;
 QLabel *textLine(bool bold, QWidget *parent)
 {
     auto *label = new QLabel(u"Text"_qs, parent);
-    QFont font(u"Tahoma"_qs);
-    font.setPixelSize(13);
-    font.setBold(bold);
-    label->setFont(font);
+    label->setFont(tahoma(13, bold));
     // Plain text: an ampersand is shown as it is.
     label->setTextFormat(Qt::PlainText);
     label->setAlignment(Qt::AlignCenter);
