@@ -70,6 +70,7 @@ TAppForm::TAppForm(Application &core, QWidget *parent)
     connect(ui.NoSound2, &QAction::triggered, this, &TAppForm::NoSound2Click);
     connect(ui.UpdateNotifications1, &QAction::triggered, this, &TAppForm::UpdateNotifications1Click);
     connect(ui.About1, &QAction::triggered, this, &TAppForm::About1Click);
+    connect(ui.Language1, &QAction::triggered, this, &TAppForm::Language1Click);
     connect(ui.SendFeedback1, &QAction::triggered, this, &TAppForm::SendFeedback1Click);
 
     showAutostart(false);
@@ -182,6 +183,11 @@ void TAppForm::Help2Click()
 void TAppForm::About1Click()
 {
     m_core.showAbout();
+}
+
+void TAppForm::Language1Click()
+{
+    m_core.showLanguage();
 }
 
 void TAppForm::SendFeedback1Click()

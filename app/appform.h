@@ -60,6 +60,7 @@ private:
     void NoSound2Click();
     void UpdateNotifications1Click(bool checked);
     void About1Click();
+    void Language1Click();
     void SendFeedback1Click();
 
     // A sound file chosen in a dialog that starts at the stored one.

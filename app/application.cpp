@@ -6,7 +6,10 @@
 #include "appform.h"
 #include "errorbox.h"
 #include "helpaddress.h"
+#include "lang/languagechoice.h"
 #include "lang/languages.h"
+#include "lang/restartscript.h"
+#include "lang/translateform.h"
 #include "online/feedbackform.h"
 #include "online/newversionpopup.h"
 #include "online/updatecheckthread.h"
@@ -77,8 +80,10 @@ void Application::FormCreate()
     m_window->showAutostart(platform::autostartEnabled(DesktopAppId));
     applyAlertRules();
     m_alerts = std::make_unique<AlertPresenter>(*m_settings);
-    // A language file that cannot be read is reported, and every text stays English.
-    reportErrors([this] { LoadLanguage(QString(), m_executablePath); });
+    // The language chosen in the language dialog, else the user's interface language. A
+    // language file that cannot be read is reported, and every text stays English.
+    reportErrors(
+        [this] { LoadLanguage(StoredLanguageFile(SettingsFolder), m_executablePath); });
     initSoundEngine();
     // The first reading now, so that an alert already due fires before the window first shows.
     reportErrors([this] { m_monitor->Timer1Timer(); });
@@ -210,6 +215,30 @@ void Application::showFeedback() const
 {
     TFeedbackForm FeedbackForm;
     FeedbackForm.exec();
+}
+
+void Application::showLanguage()
+{
+    TTranslateForm TranslateForm(WebSite.toString());
+    connect(&TranslateForm, &TTranslateForm::languageConfirmed, this,
+            [this, &TranslateForm](const QString &fileName) {
+                restartInLanguage(fileName, &TranslateForm);
+            });
+    TranslateForm.exec();
+}
+
+void Application::restartInLanguage(const QString &fileName, QWidget *dialog)
+{
+    RunReportingErrors(dialog, [&] {
+        SetLanguageFile(SettingsFolder, fileName);
+        QCoreApplication::processEvents();
+        const QString script = WriteRestartScript(SettingsFolder, m_executablePath);
+        QCoreApplication::processEvents();
+        // Not looked at: when the script cannot start, this run ends all the same.
+        QProcess::startDetached(u"/bin/sh"_qs, {script}, SettingsFolder);
+        QCoreApplication::processEvents();
+        quit();
+    });
 }
 
 void Application::quit()

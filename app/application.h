@@ -61,6 +61,8 @@ public:
     void showAbout() const;
     // The feedback dialog, modal; it is destroyed when closed.
     void showFeedback() const;
+    // The language dialog, modal; confirming another language restarts into it.
+    void showLanguage();
 
     // The update check: the first tick of TimerChecker starts it on its worker thread, later
     // ticks look once a second whether it has finished.
@@ -84,6 +86,9 @@ private:
     void applyAlertRules();
     void initSoundEngine();
     QString settingsFilePath() const;
+    // Stores the choice for the next start and starts that through the restart script, then
+    // ends this run. A failure is shown over dialog, and this run goes on.
+    void restartInLanguage(const QString &fileName, QWidget *dialog);
 
     const QString m_executablePath;
     const QStringList m_arguments;
