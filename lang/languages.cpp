@@ -22,10 +22,6 @@ QStringList LanguageLines;
 
 namespace {
 
-// A language file holds a few dozen short lines. A much bigger file is none, and reading it
-// whole would only cost time and memory.
-constexpr qint64 MaximumFileSize = 1024 * 1024;
-
 const QString LanguageSuffix = QStringLiteral(".lang.txt");
 
 // The file LanguageCodes.csv names for the user's interface language, with the letter case it
@@ -39,7 +35,7 @@ QString fileForUserLanguage(const LocaleEnvironment &environment)
     if (!languageId)
         return {};
     // An unreadable list is as good as an empty one.
-    const platform::SmallFileContents codes = platform::readSmallFile(codesPath, MaximumFileSize);
+    const platform::SmallFileContents codes = platform::readSmallFile(codesPath, MaximumLanguageFileSize);
     const QString wanted =
         LanguageFileForId(SplitLines(DecodeText(codes.bytes, QStringConverter::System)),
                           QString::number(*languageId))
@@ -75,7 +71,7 @@ void LoadLanguage(const QString &fileName, const QString &executablePath,
     const qsizetype suffixAt = chosen.indexOf(LanguageSuffix);
     LanguageName = suffixAt < 0 ? QString() : chosen.first(suffixAt);
     LanguageFile = path;
-    const platform::SmallFileContents contents = platform::readSmallFile(path, MaximumFileSize);
+    const platform::SmallFileContents contents = platform::readSmallFile(path, MaximumLanguageFileSize);
     if (!contents.exists || !contents.failure.isEmpty()) {
         const QString reason = contents.exists ? contents.failure : u"it is gone"_qs;
         throw AppError(u"The language file %1 cannot be read: %2."_qs

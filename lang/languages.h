@@ -3,10 +3,15 @@
 #include "localeenvironment.h"
 
 #include <QString>
+#include <QtGlobal>
 #include <QStringList>
 
 // The interface texts' translations, from one language file chosen at start-up. The state is
 // written only by LoadLanguage, once at start-up, and only read afterwards.
+
+// A language file holds a few dozen short lines. A much bigger file is none, and reading it
+// whole would only cost time and memory.
+inline constexpr qint64 MaximumLanguageFileSize = 1024 * 1024;
 
 // The "Languages" folder of the program, without a trailing separator.
 extern QString LanguagesFolder;

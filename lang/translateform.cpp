@@ -27,9 +27,6 @@ const QString LanguageSuffix = QStringLiteral(".lang.txt");
 const QString BuiltInLanguage = QStringLiteral("English");
 const QString TranslatorsKey = QStringLiteral("INFO:Translated By");
 
-// As the loader: a language file is a few dozen short lines, and a much bigger one is none.
-constexpr qint64 MaximumLanguageFileSize = 1024 * 1024;
-
 QFont tahoma(const QWidget &widget, int pixelSize)
 {
     QFont font = widget.font();
