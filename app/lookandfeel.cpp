@@ -1,9 +1,12 @@
 #include "lookandfeel.h"
 
+#include "about/appversion.h"
+
 #include <QApplication>
 #include <QFile>
 #include <QFont>
 #include <QFontDatabase>
+#include <QIcon>
 #include <QPalette>
 #include <QStyleFactory>
 
@@ -52,4 +55,13 @@ void ApplyLookAndFeel(QApplication &app)
     QFont font(u"Tahoma"_qs);
     font.setPixelSize(11);
     app.setFont(font);
+}
+
+void PrepareApplication(QApplication &app)
+{
+    QApplication::setApplicationName(BuiltInAppNames().product);
+    QApplication::setDesktopFileName(QStringLiteral(AMPELORA_APP_ID));
+    QApplication::setWindowIcon(QIcon(u":/icons/ampelora.svg"_qs));
+    QApplication::setQuitOnLastWindowClosed(false);
+    ApplyLookAndFeel(app);
 }

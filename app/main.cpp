@@ -1,4 +1,3 @@
-#include "about/appversion.h"
 #include "application.h"
 #include "appform.h"
 #include "lookandfeel.h"
@@ -6,7 +5,6 @@
 #include "platform/windowpositioning.h"
 
 #include <QApplication>
-#include <QIcon>
 
 int main(int argc, char **argv)
 {
@@ -21,12 +19,7 @@ int main(int argc, char **argv)
 
     platform::EnableWindowPositioning();
     QApplication app(argc, argv);
-    QApplication::setApplicationName(BuiltInAppNames().product);
-    QApplication::setDesktopFileName(QStringLiteral(AMPELORA_APP_ID));
-    QApplication::setWindowIcon(QIcon(u":/icons/ampelora.svg"_qs));
-    // The window may sit hidden in the tray while notifications come and go.
-    QApplication::setQuitOnLastWindowClosed(false);
-    ApplyLookAndFeel(app);
+    PrepareApplication(app);
 
     Application ampelora(QApplication::applicationFilePath(), arguments);
     ampelora.FormCreate();

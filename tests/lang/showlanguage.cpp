@@ -1,7 +1,6 @@
 // The program as app/main.cpp builds it, with the Help menu's hidden "Language..." entry chosen
 // once the main window shows: showlanguage EXECUTABLE. EXECUTABLE is the program this one stands
 // for: its folder holds the settings and the language files, and the restart starts it.
-#include "about/appversion.h"
 #include "app/appform.h"
 #include "app/application.h"
 #include "app/lookandfeel.h"
@@ -11,7 +10,6 @@
 #include <QAction>
 #include <QApplication>
 #include <QFileInfo>
-#include <QIcon>
 #include <QTimer>
 
 #include <cstdio>
@@ -27,11 +25,7 @@ int main(int argc, char **argv)
 
     platform::EnableWindowPositioning();
     QApplication app(argc, argv);
-    QApplication::setApplicationName(BuiltInAppNames().product);
-    QApplication::setDesktopFileName(QStringLiteral(AMPELORA_APP_ID));
-    QApplication::setWindowIcon(QIcon(u":/icons/ampelora.svg"_qs));
-    QApplication::setQuitOnLastWindowClosed(false);
-    ApplyLookAndFeel(app);
+    PrepareApplication(app);
 
     Application ampelora(executablePath, {executablePath});
     ampelora.FormCreate();
