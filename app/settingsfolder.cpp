@@ -27,13 +27,18 @@ QString withSeparator(const QString &folder)
 
 } // namespace
 
+QString UserProgramFolder(const QString &company, const QString &product)
+{
+    return platform::userSettingsFolder() + u'/' + company + u'/' + product;
+}
+
 QString ChooseSettingsFolder(const QString &programFolder, const QString &company,
                              const QString &product)
 {
     if (canCreateFilesIn(programFolder))
         return withSeparator(programFolder);
 
-    QDir folder(platform::userSettingsFolder());
-    folder.mkpath(company + u'/' + product); // an existing folder is fine
-    return withSeparator(folder.filePath(company + u'/' + product));
+    const QString folder = UserProgramFolder(company, product);
+    QDir().mkpath(folder); // an existing folder is fine
+    return withSeparator(folder);
 }

@@ -1,10 +1,10 @@
 #include "updatecheck.h"
 
 #include "about/appversion.h"
+#include "app/settingsfolder.h"
 #include "lang/localename.h"
 #include "machinefacts.h"
 #include "online/serverconfig.h"
-#include "platform/userfolders.h"
 #include "serverrequests.h"
 #include "storedtext.h"
 
@@ -81,7 +81,7 @@ UpdateCheckContext ProgramUpdateCheckContext()
     return {
         .appName = AppName,
         .appVersion = AppVersion,
-        .storeFolder = platform::userSettingsFolder() + u'/' + AppCompanyName + u'/' + AppProductName,
+        .storeFolder = UserProgramFolder(AppCompanyName, AppProductName),
         .endpoint = CheckEndpoint(),
         .plainHttpFallback = PlainHttpFallback,
         .today = [] { return QLocale::system().toString(QDate::currentDate(), QLocale::ShortFormat); },
