@@ -36,8 +36,8 @@ QString FeedbackBody(QStringView englishCaption, const QString &shownCaption, co
 
 QStringList FeedbackFields(const QString &body, const QString &email)
 {
-    QStringList fields{u"cmd=feedback"_qs, u"appname="_qs + AppName, u"version="_qs + AppVersion,
-                       u"feedback="_qs + body};
+    QStringList fields = CommonFields(u"feedback"_qs, AppName, AppVersion);
+    fields.append(u"feedback="_qs + body);
     if (!email.isEmpty())
         fields.append(u"email="_qs + email);
     return fields;

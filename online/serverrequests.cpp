@@ -192,6 +192,11 @@ ServerReply postToServerWith(const QString &endpoint, const QStringList &fields,
     }
 }
 
+QStringList CommonFields(const QString &command, const QString &appName, const QString &appVersion)
+{
+    return {u"cmd="_qs + command, u"appname="_qs + appName, u"version="_qs + appVersion};
+}
+
 QString TagValue(const QString &line, const QString &tag)
 {
     if (line.isEmpty() || tag.isEmpty())

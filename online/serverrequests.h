@@ -49,6 +49,10 @@ ServerReply postToServerWith(const QString &endpoint, const QStringList &fields,
 // for any other line.
 QString TagValue(const QString &line, const QString &tag);
 
+// The fields every request begins with, in their order on the wire: the command, the program's
+// name and its version.
+QStringList CommonFields(const QString &command, const QString &appName, const QString &appVersion);
+
 // The server's host and path, no scheme; empty when the build names no server, and then nothing is sent.
 QString CheckEndpoint();
 QString FeedbackEndpoint();

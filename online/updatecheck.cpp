@@ -119,8 +119,7 @@ UpdateCheckResult CheckNow(const UpdateCheckContext &context)
     guarded([&] { store.writeText(LastUpdateCheck, today); });
     guarded([&] { store.writeInteger(LastUpdateCheckCount, count); });
 
-    QStringList fields{u"cmd=check"_qs, u"appname="_qs + context.appName,
-                       u"version="_qs + context.appVersion};
+    QStringList fields = CommonFields(u"check"_qs, context.appName, context.appVersion);
     if (!guarded([&] { fields.append(u"os="_qs + OSDescription()); }))
         CheckFailed = true;
     if (!guarded([&] { fields.append(u"local="_qs + CurrentLocaleName()); }))
