@@ -160,8 +160,9 @@ bool Application::setAutostart(bool on)
 
 void Application::TimerCheckerTimer()
 {
-    if (!CheckerStarted) {
-        CheckerStarted = true;
+    // The first tick starts the check; the timer stops once it has finished, so no tick comes
+    // after the checker is gone.
+    if (!m_checker) {
         m_checker = std::make_unique<TChecker>(ProgramUpdateCheckContext());
         m_checker->start();
         return;

@@ -96,7 +96,6 @@ private:
     BatteryMonitor *const m_monitor;
     std::unique_ptr<AlertPresenter> m_alerts;
     QTimer TimerChecker;
-    bool CheckerStarted = false;
     // Destroyed, it ends a wait on the network, so the program leaves promptly.
     std::unique_ptr<TChecker> m_checker;
     // Taken from the finished check, open for the rest of the run.
