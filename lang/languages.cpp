@@ -22,6 +22,10 @@ QStringList LanguageLines;
 
 namespace {
 
+// A language file holds a few dozen short lines. A much bigger file is none, and reading it
+// whole would only cost time and memory.
+constexpr qint64 MaximumLanguageFileSize = 1024 * 1024;
+
 const QString LanguageSuffix = QStringLiteral(".lang.txt");
 
 // The file LanguageCodes.csv names for the user's interface language, with the letter case it
@@ -71,13 +75,18 @@ void LoadLanguage(const QString &fileName, const QString &executablePath,
     const qsizetype suffixAt = chosen.indexOf(LanguageSuffix);
     LanguageName = suffixAt < 0 ? QString() : chosen.first(suffixAt);
     LanguageFile = path;
+    LanguageLines = ReadLanguageLines(path);
+}
+
+QStringList ReadLanguageLines(const QString &path)
+{
     const platform::SmallFileContents contents = platform::readSmallFile(path, MaximumLanguageFileSize);
     if (!contents.exists || !contents.failure.isEmpty()) {
         const QString reason = contents.exists ? contents.failure : u"it is gone"_qs;
         throw AppError(u"The language file %1 cannot be read: %2."_qs
                            .arg(QDir::toNativeSeparators(path), reason));
     }
-    LanguageLines = SplitLines(DecodeText(contents.bytes, QStringConverter::Utf8));
+    return SplitLines(DecodeText(contents.bytes, QStringConverter::Utf8));
 }
 
 void FindLanguageFiles(const QString &folder)

@@ -3,15 +3,10 @@
 #include "localeenvironment.h"
 
 #include <QString>
-#include <QtGlobal>
 #include <QStringList>
 
 // The interface texts' translations, from one language file chosen at start-up. The state is
 // written only by LoadLanguage, once at start-up, and only read afterwards.
-
-// A language file holds a few dozen short lines. A much bigger file is none, and reading it
-// whole would only cost time and memory.
-inline constexpr qint64 MaximumLanguageFileSize = 1024 * 1024;
 
 // The "Languages" folder of the program, without a trailing separator.
 extern QString LanguagesFolder;
@@ -36,6 +31,10 @@ void LoadLanguage(const QString &fileName, const QString &executablePath,
 // Appends the names of the files in folder whose names end in "lang.txt" in any letter case,
 // hidden ones included, to LanguageFiles. Folders are skipped.
 void FindLanguageFiles(const QString &folder);
+
+// The lines of the language file at path, in file order. Throws AppError when it cannot be read
+// (gone, no regular file, over the size a language file can have).
+QStringList ReadLanguageLines(const QString &path);
 
 // The loaded file's translation of an English interface text, or the text itself.
 QString TranslateString(const QString &text);

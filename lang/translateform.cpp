@@ -8,7 +8,7 @@
 #include "textlines.h"
 
 #include "platform/desktoplinks.h"
-#include "platform/smallfile.h"
+#include "platform/systemerror.h"
 
 #include <QApplication>
 #include <QFont>
@@ -37,11 +37,11 @@ QFont tahoma(const QWidget &widget, int pixelSize)
 // The lines of a language file; nothing when it cannot be read.
 std::optional<QStringList> readLanguageLines(const QString &path)
 {
-    const platform::SmallFileContents contents =
-        platform::readSmallFile(path, MaximumLanguageFileSize);
-    if (!contents.exists || !contents.failure.isEmpty())
+    try {
+        return ReadLanguageLines(path);
+    } catch (const AppError &) {
         return std::nullopt;
-    return SplitLines(DecodeText(contents.bytes, QStringConverter::Utf8));
+    }
 }
 
 } // namespace
