@@ -7,11 +7,11 @@
 #include "picturebutton.h"
 #include "textlines.h"
 
+#include "notify/formcontrols.h"
 #include "platform/desktoplinks.h"
 #include "platform/systemerror.h"
 
 #include <QApplication>
-#include <QFont>
 #include <QLabel>
 #include <QMenu>
 #include <QPlainTextEdit>
@@ -26,13 +26,6 @@ namespace {
 const QString LanguageSuffix = QStringLiteral(".lang.txt");
 const QString BuiltInLanguage = QStringLiteral("English");
 const QString TranslatorsKey = QStringLiteral("INFO:Translated By");
-
-QFont tahoma(const QWidget &widget, int pixelSize)
-{
-    QFont font = widget.font();
-    font.setPixelSize(pixelSize);
-    return font;
-}
 
 // The lines of a language file; nothing when it cannot be read.
 std::optional<QStringList> readLanguageLines(const QString &path)
@@ -75,16 +68,16 @@ void TTranslateForm::createControls()
 
     Label1 = new QLabel(this);
     Label1->setGeometry(3, 6, 178, 19);
-    Label1->setFont(tahoma(*this, 16));
+    Label1->setFont(tahoma(16));
 
     Label2 = new QLabel(this);
     Label2->setGeometry(3, 39, 102, 19);
-    Label2->setFont(tahoma(*this, 16));
+    Label2->setFont(tahoma(16));
 
     ComboBox1 = new TLanguageList(this);
     ComboBox1->setObjectName(u"ComboBox1"_qs);
     ComboBox1->setGeometry(263, 4, 355, 24);
-    ComboBox1->setFont(tahoma(*this, 13));
+    ComboBox1->setFont(tahoma(13));
     ComboBox1->addSorted(BuiltInLanguage);
     connect(ComboBox1, &QComboBox::currentIndexChanged, this, &TTranslateForm::ComboBox1Change);
 
@@ -92,7 +85,7 @@ void TTranslateForm::createControls()
     RichEdit1->setObjectName(u"RichEdit1"_qs);
     RichEdit1->setGeometry(263, 32, 355, 151);
     RichEdit1->setReadOnly(true);
-    RichEdit1->setFont(tahoma(*this, 16));
+    RichEdit1->setFont(tahoma(16));
     RichEdit1->setLineWrapMode(QPlainTextEdit::NoWrap);
     RichEdit1->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     RichEdit1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
@@ -125,7 +118,7 @@ void TTranslateForm::createControls()
 
     Label3 = new QLabel(Panel1);
     Label3->setObjectName(u"Label3"_qs);
-    Label3->setFont(tahoma(*this, 16));
+    Label3->setFont(tahoma(16));
     Label3->setGeometry(3, 3, 177, 33);
     Label3->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     Label3->setTextInteractionFlags(Qt::LinksAccessibleByMouse);
@@ -142,7 +135,7 @@ void TTranslateForm::createControls()
     Button1 = new TPictureButton(LanguagePicture(TickButtonPicture), 5, Panel1);
     Button1->setObjectName(u"Button1"_qs);
     Button1->setGeometry(447, 3, 172, 33);
-    Button1->setFont(tahoma(*this, 16));
+    Button1->setFont(tahoma(16));
     connect(Button1, &QPushButton::clicked, this, &TTranslateForm::Button1Click);
 
     setTabOrder(ComboBox1, RichEdit1);
