@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QApplication>
+#include <QMessageBox>
 #include <QMouseEvent>
 #include <QObject>
 #include <QPoint>
@@ -9,6 +10,8 @@
 #include <QWidget>
 
 #include <gtest/gtest.h>
+
+#include <vector>
 
 // Helpers for tests that drive windows through the controls and timers their forms name.
 
@@ -46,3 +49,43 @@ inline void dragBy(QWidget *handle, QPoint at, QPoint offset, Qt::MouseButton bu
                         Qt::NoModifier);
     QApplication::sendEvent(handle, &release);
 }
+
+// What a message box showed.
+struct ShownBox
+{
+    QString caption;
+    QString text;
+    QMessageBox::Icon icon = QMessageBox::NoIcon;
+};
+
+// While it lives, notes every message box as soon as it shows and closes it with OK; the box is
+// modal, so nothing else would return from it.
+class MessageBoxCloser final
+{
+public:
+    MessageBoxCloser()
+    {
+        QObject::connect(&m_timer, &QTimer::timeout, &m_timer, [this] {
+            auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+            if (!box || !box->isVisible())
+                return;
+            m_boxes.push_back({box->windowTitle(), box->text(), box->icon()});
+            box->accept();
+        });
+        m_timer.start(5);
+    }
+    Q_DISABLE_COPY_MOVE(MessageBoxCloser)
+
+    const std::vector<ShownBox> &boxes() const { return m_boxes; }
+    QStringList texts() const
+    {
+        QStringList shown;
+        for (const ShownBox &box : m_boxes)
+            shown << box.text;
+        return shown;
+    }
+
+private:
+    QTimer m_timer;
+    std::vector<ShownBox> m_boxes;
+};

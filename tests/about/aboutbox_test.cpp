@@ -65,18 +65,12 @@ protected:
     // Runs action, answering the message box it opens; returns the box's caption, icon and text.
     static QStringList answerBox(const std::function<void()> &action)
     {
-        QStringList seen;
-        QTimer closer;
-        QObject::connect(&closer, &QTimer::timeout, &closer, [&seen] {
-            auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
-            if (!box || !box->isVisible())
-                return;
-            seen = {box->windowTitle(), QString::number(box->icon()), box->text()};
-            box->accept();
-        });
-        closer.start(5);
+        const MessageBoxCloser closer;
         action();
-        return seen;
+        if (closer.boxes().empty())
+            return {};
+        const ShownBox &seen = closer.boxes().back();
+        return {seen.caption, QString::number(seen.icon), seen.text};
     }
 
     QTemporaryDir m_programDir;

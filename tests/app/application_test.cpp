@@ -12,6 +12,7 @@
 #include "tests/platform/fakedesktophandler.h"
 #include "tests/qtprint.h"
 #include "tests/testfolders.h"
+#include "tests/widgettesting.h"
 
 #include <QAction>
 #include <QApplication>
@@ -35,31 +36,6 @@
 #include <vector>
 
 namespace {
-
-// Closes every error box as soon as it is shown and keeps its text; the box is modal, so
-// nothing else would return from it.
-class ErrorBoxCloser
-{
-public:
-    ErrorBoxCloser()
-    {
-        QObject::connect(&m_timer, &QTimer::timeout, &m_timer, [this] {
-            auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
-            if (!box || !box->isVisible())
-                return;
-            m_texts.append(box->text());
-            box->accept();
-        });
-        m_timer.start(5);
-    }
-    Q_DISABLE_COPY_MOVE(ErrorBoxCloser)
-
-    const QStringList &texts() const { return m_texts; }
-
-private:
-    QTimer m_timer;
-    QStringList m_texts;
-};
 
 // A program folder holding a link to the built program, and a user settings folder of its own.
 class Installation
@@ -213,7 +189,7 @@ TEST(ApplicationStartupTest, ReadsSettingsIntoControlsAndSavesCorrectedValues)
         if (c.file)
             writeBytes(installation.settingsPath(), handWrittenFile(*c.file));
 
-        const ErrorBoxCloser errors;
+        const MessageBoxCloser errors;
         const auto app = start(installation);
 
         EXPECT_EQ(errors.texts(), QStringList());
@@ -242,7 +218,7 @@ TEST(ApplicationStartupTest, UsesUserFolderWhenProgramFolderIsTaken)
     const QString userSettings = installation.userSettingsFolder() + u"settings.ini"_qs;
     writeBytes(userSettings, handWrittenFile({u"AlertFullPercent=30"_qs}));
 
-    const ErrorBoxCloser errors;
+    const MessageBoxCloser errors;
     const auto app = start(installation);
 
     EXPECT_EQ(errors.texts(), QStringList());
@@ -281,7 +257,7 @@ TEST(ApplicationSaveTest, FailedSaveIsShownAndTheNewValueStays)
         SCOPED_TRACE(c.name);
         const Installation installation;
         ASSERT_NO_FATAL_FAILURE(installation.install());
-        const ErrorBoxCloser errors;
+        const MessageBoxCloser errors;
         const auto app = start(installation);
         const TAppForm &form = app->window();
         ASSERT_EQ(errors.texts(), QStringList());
@@ -314,7 +290,7 @@ TEST(ApplicationBatteryTest, AFullAlertAlreadyDueFiresBeforeTheWindowFirstShows)
     ASSERT_NO_FATAL_FAILURE(installation.plugInBatteryAt(95));
     writeBytes(installation.settingsPath(), handWrittenFile({u"AlertFull=ON"_qs}));
 
-    const ErrorBoxCloser errors;
+    const MessageBoxCloser errors;
     const auto app = start(installation);
     const TAppForm &form = app->window();
     ASSERT_FALSE(form.isVisible());
@@ -404,7 +380,7 @@ TEST(ApplicationSettingsMenuTest, AutostartStateAtStartAndAFailedSwitch)
     writeBytes(installation.autostartFolder(), "a file where the folder goes");
     const auto app = start(installation);
     const AppFormUi &ui = app->window().controls();
-    const ErrorBoxCloser errors;
+    const MessageBoxCloser errors;
     ui.Autostartatstartup1->trigger();
     EXPECT_EQ(errors.texts().size(), 1);
     EXPECT_TRUE(ui.Autostartatstartup1->isChecked()) << "checked for this run";
@@ -529,7 +505,7 @@ TEST(ApplicationSoundMenuTest, AFileNameWithALineBreakIsRefusedAndNothingChanges
     const auto app = start(installation);
 
     // Stored raw, the rest of the name would come back as a key at the next start.
-    const ErrorBoxCloser errors;
+    const MessageBoxCloser errors;
     app->setSoundFile(AlertKind::Low, installation.programFolder() + u"/a\nAlertFull=ON.mp3"_qs);
 
     ASSERT_EQ(errors.texts().size(), 1);

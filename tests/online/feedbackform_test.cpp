@@ -30,37 +30,6 @@ constexpr int ReplyTimeoutMs = 20000;
 // A stalled server: long enough for the checks made while the post waits, short for the test.
 constexpr int StallTimeoutMs = 1500;
 
-struct ShownBox
-{
-    QString caption;
-    QString text;
-    QMessageBox::Icon icon = QMessageBox::NoIcon;
-};
-
-// Notes every message box that shows while it lives and presses its OK.
-class BoxWatcher final
-{
-public:
-    BoxWatcher()
-    {
-        QObject::connect(&m_timer, &QTimer::timeout, &m_timer, [this] {
-            auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
-            if (!box)
-                return;
-            m_boxes.push_back({box->windowTitle(), box->text(), box->icon()});
-            box->button(QMessageBox::Ok)->click();
-        });
-        m_timer.start(10);
-    }
-    Q_DISABLE_COPY_MOVE(BoxWatcher)
-
-    const std::vector<ShownBox> &boxes() const { return m_boxes; }
-
-private:
-    QTimer m_timer;
-    std::vector<ShownBox> m_boxes;
-};
-
 const QString FailureText = u"Something went wrong. Your feedback could not be delivered.\n\nPlease try again later."_qs;
 const QString SuccessText = u"Your feedback is received.\n\nThank you!"_qs;
 
@@ -113,7 +82,7 @@ protected:
     // Presses Send; returns the boxes it showed.
     static std::vector<ShownBox> send(const QWidget &form)
     {
-        const BoxWatcher watcher;
+        const MessageBoxCloser watcher;
         sendButton(form)->click();
         return watcher.boxes();
     }
@@ -286,7 +255,7 @@ TEST_F(FeedbackFormTest, EnterSendsOnlyFromTheButton)
     QTest::keyClick(edit(*form), Qt::Key_Return);
     EXPECT_TRUE(m_posts.isEmpty());
     sendButton(*form)->setFocus();
-    const BoxWatcher watcher;
+    const MessageBoxCloser watcher;
     QTest::keyClick(sendButton(*form), Qt::Key_Return);
     EXPECT_EQ(m_posts.size(), 1);
 }
