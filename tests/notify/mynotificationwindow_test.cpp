@@ -2,6 +2,7 @@
 #include "notify/notificationstack.h"
 #include "tests/notify/steppedanimationclock.h"
 #include "tests/qtprint.h"
+#include "tests/widgettesting.h"
 
 #include <QCursor>
 #include <QGuiApplication>
@@ -35,15 +36,6 @@ protected:
     static QTimer *timer1(const TMyNotificationWindow *window)
     {
         return window->findChild<QTimer *>(u"Timer1"_qs, Qt::FindDirectChildrenOnly);
-    }
-
-    // Runs Timer1 out as Qt does: a single-shot timer stops, then signals.
-    static void runOut(QTimer *timer)
-    {
-        ASSERT_NE(timer, nullptr);
-        ASSERT_TRUE(timer->isActive());
-        timer->stop();
-        QMetaObject::invokeMethod(timer, "timeout");
     }
 
     SteppedAnimationClock clock;
@@ -95,7 +87,7 @@ TEST_F(MyNotificationWindowTest, Timer1ClosesItEvenWhenHoveredAndBeforeItsCloseT
     QCursor::setPos(window->geometry().center());
     clock.run(3999);
     EXPECT_FALSE(window->isClosed()) << "nothing else closes it before its five seconds";
-    runOut(timer1(window));
+    fireTimer(*window, "Timer1");
     EXPECT_TRUE(window->isClosed()) << "the pointer resting on it does not hold it";
     clock.run(300);
     EXPECT_TRUE(window.isNull());
@@ -109,14 +101,14 @@ TEST_F(MyNotificationWindowTest, OlderOfTwoAlertsLeavesFirstAndNothingMoves)
     clock.run(1000);
     const QPoint newerPlace = newer->pos();
     clock.run(3000);
-    runOut(timer1(older)); // five seconds after the older one came
+    fireTimer(*older, "Timer1"); // five seconds after the older one came
     clock.run(100);
     EXPECT_TRUE(older->isClosed());
     EXPECT_FALSE(newer->isClosed());
     EXPECT_EQ(newer->pos(), newerPlace);
     clock.run(900);
     EXPECT_FALSE(newer->isClosed());
-    runOut(timer1(newer)); // a second later
+    fireTimer(*newer, "Timer1"); // a second later
     EXPECT_TRUE(newer->isClosed());
     clock.run(300);
     EXPECT_TRUE(older.isNull());
