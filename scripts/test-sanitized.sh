@@ -13,7 +13,7 @@ cd "$build"
 export ASAN_OPTIONS=${ASAN_OPTIONS:-abort_on_error=1}
 export UBSAN_OPTIONS=${UBSAN_OPTIONS:-halt_on_error=1:print_stacktrace=1}
 export LSAN_OPTIONS=${LSAN_OPTIONS:-suppressions=$root/tests/lsan.supp}
-# Two hundred plays through the desktop's sound player take minutes under the sanitizers; the
-# normal build runs that test.
-export GTEST_FILTER=${GTEST_FILTER:--SimpleSoundPlayerTest.FilesItCannotReadLeaveNoDescriptorOpen}
+# Hundreds of plays through the desktop's sound player take minutes under the sanitizers; the
+# normal build runs those tests.
+export GTEST_FILTER=${GTEST_FILTER:--SimpleSoundPlayerTest.FilesItCannotReadLeaveNoDescriptorOpen:SimpleSoundPlayerTest.PlayersEndSafelyWhileTheirSoundsPlay}
 ctest --output-on-failure -j"$(nproc)" --label-exclude e2e "$@"

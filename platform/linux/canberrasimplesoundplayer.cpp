@@ -5,8 +5,13 @@
 #include <QByteArray>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 
 #include <canberra.h>
+#include <dlfcn.h>
+#include <link.h>
+
+#include <vector>
 
 namespace platform {
 
@@ -14,9 +19,38 @@ namespace {
 
 const char kDefaultEvent[] = "dialog-warning";
 
+// libcanberra's driver modules, as it names them, not the library itself.
+bool isDriverModule(const char *path)
+{
+    static const QRegularExpression driver(u"/libcanberra-[a-z]+\\.so$"_qs);
+    return driver.match(QFile::decodeName(path)).hasMatch();
+}
+
+// A context's sounds play on threads that the context does not wait for, and destroying it
+// unloads its driver: a thread still ending then ran code that was gone, and the program
+// crashed. So the drivers loaded stay loaded until the program ends.
+void keepDriversLoaded()
+{
+    std::vector<QByteArray> drivers;
+    dl_iterate_phdr(
+        [](dl_phdr_info *info, size_t, void *found) {
+            if (isDriverModule(info->dlpi_name))
+                static_cast<std::vector<QByteArray> *>(found)->emplace_back(info->dlpi_name);
+            return 0;
+        },
+        &drivers);
+    // Never closed: the handle only marks the loaded module as one never to unload.
+    for (const QByteArray &driver : drivers)
+        dlopen(driver.constData(), RTLD_LAZY | RTLD_NOLOAD | RTLD_NODELETE);
+}
+
 struct ContextDeleter
 {
-    void operator()(ca_context *context) const { ca_context_destroy(context); }
+    void operator()(ca_context *context) const
+    {
+        keepDriversLoaded();
+        ca_context_destroy(context);
+    }
 };
 
 ca_context *newContext()

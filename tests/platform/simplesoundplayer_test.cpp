@@ -174,4 +174,18 @@ TEST_F(SimpleSoundPlayerTest, FilesItCannotReadLeaveNoDescriptorOpen)
     EXPECT_EQ(openDescriptors(), before);
 }
 
+// Each sound plays on a thread that ends a moment after the player that started it: the player
+// once let the sound driver's code be unloaded while such threads still ran it, and the program
+// crashed. Many sounds at once make that moment likely.
+TEST_F(SimpleSoundPlayerTest, PlayersEndSafelyWhileTheirSoundsPlay)
+{
+    for (int round = 0; round < 40; ++round) {
+        const std::unique_ptr<platform::SimpleSoundPlayer> player =
+            platform::createSimpleSoundPlayer();
+        for (int sound = 0; sound < 50; ++sound)
+            player->play(u"complete"_qs);
+    }
+    SUCCEED(); // the process is still alive
+}
+
 } // namespace
