@@ -32,17 +32,23 @@ in_corner() {
 
 sound_count_is() { [ "$(find "$AMPELORA_SOUND_OUTPUT" -name '*.wav' | wc -l)" -eq "$1" ]; }
 
-# Sound came out: the recording is not silent and about as long as the sound file.
+# Whether the recording at $1 lasts about $2 seconds. It grows in real time as the sound plays.
+lasts_about() {
+  local length
+  length=$(soxi -D "$1" 2>/dev/null) || return 1
+  awk -v l="$length" -v e="$2" 'BEGIN { exit !(l > e * 0.9 && l < e * 1.1) }'
+}
+
+# Sound came out: the recording is about as long as the sound file, and not silent.
 check_sound() {
-  local wav=$1 source=$2 rms length expected
-  wait_until 20 sh -c "sox '$wav' -n stat 2>&1 | grep -q 'RMS.*amplitude'" || fail "no readable sound in $wav"
-  rms=$(sox "$wav" -n stat 2>&1 | awk '/RMS.*amplitude/ {print $3}')
-  length=$(soxi -D "$wav")
+  local wav=$1 source=$2 rms expected
   gst-launch-1.0 -q filesrc location="$source" ! decodebin ! audioconvert ! wavenc \
     ! filesink location="$work/expected.wav" >/dev/null 2>&1
   expected=$(soxi -D "$work/expected.wav")
-  awk -v r="$rms" -v l="$length" -v e="$expected" 'BEGIN { exit !(r > 0.001 && l > e * 0.9 && l < e * 1.1) }' \
-    || fail "$wav: RMS $rms, $length s where $expected s were expected"
+  wait_until 20 lasts_about "$wav" "$expected" \
+    || fail "$wav: $(soxi -D "$wav" 2>&1) s where $expected s were expected"
+  rms=$(sox "$wav" -n stat 2>&1 | awk '/RMS.*amplitude/ {print $3}')
+  awk -v r="$rms" 'BEGIN { exit !(r > 0.001) }' || fail "$wav: silent (RMS ${rms:-unknown})"
 }
 
 # Plugged in and charged to the full level: the full alert, at once.
@@ -51,7 +57,6 @@ wait_until 10 alert_count_is 1 || fail "no full alert"
 full=$(alert_windows)
 wait_until 5 in_corner "$full" || fail "the full alert did not settle in the bottom-right corner"
 wait_until 20 sound_count_is 1 || fail "no full alert sound"
-sleep 2
 check_sound "$(find "$AMPELORA_SOUND_OUTPUT" -name '*.wav')" "$program_dir/sound-full.mp3"
 
 # Unplugged and down to the low level: the low alert, lowest in the stack.
@@ -61,7 +66,6 @@ wait_until 10 sh -c "[ \$(find '$AMPELORA_SOUND_OUTPUT' -name '*.wav' | wc -l) -
 low=$(alert_windows | grep -v "^$full\$" | sed -n 1p)
 [ -n "$low" ] || fail "no low alert window"
 wait_until 5 in_corner "$low" || fail "the low alert did not settle in the bottom-right corner"
-sleep 2
 check_sound "$(ls -t "$AMPELORA_SOUND_OUTPUT"/*.wav | sed -n 1p)" "$program_dir/sound-low.mp3"
 
 # Each alert leaves by itself after five seconds.
