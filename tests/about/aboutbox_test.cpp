@@ -15,6 +15,7 @@
 #include <QMessageBox>
 #include <QMouseEvent>
 #include <QPushButton>
+#include <QScreen>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -223,6 +224,32 @@ TEST_F(AboutBoxTest, TheIconsDoubleClickSlidesThePanelOutAndThePicturesPutsItBac
     EXPECT_FALSE(picture->isVisible());
     EXPECT_EQ(panel->pos(), QPoint(48, 42));
     EXPECT_FALSE(slide->isActive());
+}
+
+// The test program runs on two screens side by side, the second twice as dense as the first.
+TEST_F(AboutBoxTest, OnADenserScreenTheRainStartsAfreshAndThePicturesAreRedrawn)
+{
+    const QList<QScreen *> screens = QGuiApplication::screens();
+    ASSERT_EQ(screens.size(), 2);
+    ASSERT_EQ(screens[1]->devicePixelRatio(), 2.0);
+    const auto box = makeBox();
+    box->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(box.get()));
+    for (int tick = 0; tick < 10; ++tick)
+        fireTimer(*box, "tmTimer");
+    const auto *logo = namedChild<QLabel>(*box, "Image2");
+    const auto *picture = namedChild<QLabel>(*box, "ImageEgg");
+    ASSERT_EQ(box->rainImage().devicePixelRatio(), 1.0);
+    ASSERT_EQ(logo->pixmap().devicePixelRatio(), 1.0);
+
+    box->move(screens[1]->geometry().topLeft() + QPoint(40, 40));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return box->screen() == screens[1]; }));
+
+    EXPECT_EQ(box->rain().FrameCounter(), 0);
+    EXPECT_EQ(box->rainImage().devicePixelRatio(), 2.0);
+    EXPECT_EQ(box->rainImage().size(), box->size() * 2);
+    EXPECT_EQ(logo->pixmap().devicePixelRatio(), 2.0);
+    EXPECT_EQ(picture->pixmap().devicePixelRatio(), 2.0);
 }
 
 TEST(EggTimerIntervalTest, FiveMillisecondsScaledByTheWindowsDensity)
