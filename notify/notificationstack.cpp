@@ -8,25 +8,31 @@
 #include <QPointer>
 #include <QScreen>
 
+#include <utility>
+
 namespace {
 
 constexpr int LayoutAnimation = 123;
 constexpr int FadeInAnimation = 456;
 constexpr int CloseAnimation = 0;
 
-QRect workArea()
+} // namespace
+
+QRect TNotificationStack::PrimaryWorkArea()
 {
     return QGuiApplication::primaryScreen()->availableGeometry();
 }
 
-// The first x right of the work area.
-int workAreaRight()
+TNotificationStack::TNotificationStack(WorkArea workArea)
+    : m_workArea(std::move(workArea))
 {
-    const QRect area = workArea();
-    return area.x() + area.width();
 }
 
-} // namespace
+int TNotificationStack::workAreaRight() const
+{
+    const QRect area = m_workArea();
+    return area.x() + area.width();
+}
 
 TNotificationStack::~TNotificationStack()
 {
@@ -66,7 +72,8 @@ void TNotificationStack::UpdatePositions()
     if (open.isEmpty())
         return;
 
-    int top = workArea().y() + workArea().height();
+    const QRect area = m_workArea();
+    int top = area.y() + area.height();
     for (TNotificationWindow *window : open)
         WindowAnimator::of(window)->cancelAnimations(LayoutAnimation);
 

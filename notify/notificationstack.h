@@ -1,17 +1,25 @@
 #pragma once
 
 #include <QList>
+#include <QRect>
 #include <QtGlobal>
+
+#include <functional>
 
 class TNotificationWindow;
 
-// The open notification windows, stacked upward from the bottom-right corner of the primary
-// screen's work area: the newest lowest, each older one directly on top of the next newer one.
-// Their arrival, re-arrangement and departure are animated.
+// The open notification windows, stacked upward from the bottom-right corner of the work area:
+// the newest lowest, each older one directly on top of the next newer one. Their arrival,
+// re-arrangement and departure are animated.
 class TNotificationStack final
 {
 public:
-    TNotificationStack() = default;
+    // The part of the screen the windows may cover, asked again at every layout.
+    using WorkArea = std::function<QRect()>;
+    // The primary screen less the desktop's panels.
+    static QRect PrimaryWorkArea();
+
+    explicit TNotificationStack(WorkArea workArea = &PrimaryWorkArea);
     // Releases the windows still listed and those still leaving.
     ~TNotificationStack();
 
@@ -36,6 +44,9 @@ private:
     Q_DISABLE_COPY_MOVE(TNotificationStack)
 
     void UpdatePositions();
+    // The first x right of the work area.
+    int workAreaRight() const;
 
+    const WorkArea m_workArea;
     QList<TNotificationWindow *> FList;
 };

@@ -113,6 +113,29 @@ TEST_F(NotificationStackTest, WindowsOfDifferentWidthsAreRightAligned)
     EXPECT_EQ(wide->pos(), QPoint(right() - wide->width(), bottom() - narrow->height() - wide->height()));
 }
 
+TEST_F(NotificationStackTest, APanelAlongTheBottomAndRightPushesTheStackIntoTheWorkArea)
+{
+    const QRect screen = QGuiApplication::primaryScreen()->geometry();
+    // A 40-pixel panel along the bottom and a 30-pixel dock on the right.
+    const QRect workArea = screen.adjusted(0, 0, -30, -40);
+    TNotificationStack panelled([workArea] { return workArea; });
+    QPointer<TNotificationWindow> older = new TestWindow;
+    QPointer<TNotificationWindow> newer = new TestWindow;
+    panelled.Add(older);
+    panelled.Add(newer);
+    EXPECT_EQ(newer->pos(), QPoint(workArea.right() + 1 - newer->width(), screen.bottom() + 1))
+        << "it still starts below the screen";
+    clock.run(1000);
+    EXPECT_EQ(newer->pos(), QPoint(workArea.right() + 1 - newer->width(),
+                                   workArea.bottom() + 1 - newer->height()));
+    EXPECT_EQ(older->pos(), QPoint(workArea.right() + 1 - older->width(),
+                                   workArea.bottom() + 1 - newer->height() - older->height()));
+    panelled.Close(newer);
+    clock.run(1000);
+    EXPECT_EQ(older->pos(), QPoint(workArea.right() + 1 - older->width(),
+                                   workArea.bottom() + 1 - older->height()));
+}
+
 struct CloseCase
 {
     const char *name;
