@@ -50,12 +50,12 @@ void BatteryMonitor::Timer1Timer()
 BatteryDisplay BatteryMonitor::evaluate(const PowerStatus &status)
 {
     const bool onMains = status.source == PowerSource::Mains;
-    if (!onMains)
-        FullAlertActive = false;
+    if (!onMains && m_state == AlertState::FullRepeating)
+        m_state = AlertState::Idle;
 
     if (!status.hasBattery) {
         // A battery taken out cannot be full: the repeat stops at its next tick.
-        FullAlertActive = false;
+        m_state = AlertState::Idle;
         return {false, 0, QString(), u"AC Power"_qs, Tone::Black};
     }
 
@@ -93,11 +93,11 @@ void BatteryMonitor::applyFullRule(bool onMains)
     if (!m_fullEnabled || !onMains)
         return;
     if (m_fullLevel > BatteryPercent) {
-        FullAlertActive = false;
+        m_state = AlertState::Idle;
         TimerFullyCharged.stop();
         return;
     }
-    FullAlertActive = true;
+    m_state = AlertState::FullRepeating;
     if (BatteryPercent > LastPercent)
         TimerFullyChargedTimer();
     // A running repeat keeps its rhythm.
@@ -107,8 +107,11 @@ void BatteryMonitor::applyFullRule(bool onMains)
 
 void BatteryMonitor::applyLowRule()
 {
-    if (m_lowEnabled && BatteryPercent < LastPercent && m_lowLevel >= BatteryPercent)
+    const bool atLowLevel = m_lowEnabled && m_lowLevel >= BatteryPercent;
+    if (atLowLevel && BatteryPercent < LastPercent)
         emit alert(AlertKind::Low, BatteryPercent);
+    if (m_state != AlertState::FullRepeating)
+        m_state = atLowLevel ? AlertState::LowTracking : AlertState::Idle;
 }
 
 void BatteryMonitor::show(const BatteryDisplay &display)
@@ -121,7 +124,7 @@ void BatteryMonitor::show(const BatteryDisplay &display)
 
 void BatteryMonitor::TimerFullyChargedTimer()
 {
-    if (!FullAlertActive) {
+    if (m_state != AlertState::FullRepeating) {
         TimerFullyCharged.stop();
         return;
     }

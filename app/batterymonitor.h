@@ -1,5 +1,7 @@
 #pragma once
 
+#include "alertkind.h"
+#include "batterydisplay.h"
 #include "platform/powerstatus.h"
 
 #include <QObject>
@@ -8,22 +10,6 @@
 
 #include <memory>
 #include <optional>
-
-// What the main window shows of one reading.
-struct BatteryDisplay
-{
-    enum class Tone { Black, Green, Red };
-
-    bool hasBattery = true; // false: "AC Power", gauge background RGB(0,128,255), the flash picture
-    int gaugeProgress = 0;
-    QString percentText;
-    QString statusText;
-    Tone statusTone = Tone::Black;
-
-    friend bool operator==(const BatteryDisplay &, const BatteryDisplay &) = default;
-};
-
-enum class AlertKind { Low, Full };
 
 // Reads the power status once a second, tells what to show, and decides when the two alerts
 // fire: "Full Battery" while on mains at or above the full level, at once on each rise and
@@ -37,6 +23,13 @@ class BatteryMonitor final : public QObject
 public:
     static constexpr int ReadingIntervalMs = 1000;
     static constexpr int RepeatIntervalMs = 30000;
+
+    // Where the alert rules stand after the latest trusted charge.
+    enum class AlertState {
+        Idle,          // no alert is due
+        FullRepeating, // on mains at or above the full level: the full alert repeats every 30 s
+        LowTracking,   // at or below the low level: each drop to a new value alerts
+    };
 
     explicit BatteryMonitor(std::unique_ptr<platform::PowerStatusReader> reader,
                             QObject *parent = nullptr);
@@ -56,6 +49,7 @@ public:
 
     int batteryPercent() const { return BatteryPercent; }
     int lastPercent() const { return LastPercent; }
+    AlertState alertState() const { return m_state; }
 
 signals:
     // Only when what to show differs from the last display; the first reading always tells.
@@ -82,7 +76,8 @@ private:
 
     int BatteryPercent = -1;
     int LastPercent = -1;
-    bool FullAlertActive = false;
+    // The full alert's state wins: the levels' limits keep the two apart in the program.
+    AlertState m_state = AlertState::Idle;
     bool m_chargeKnown = false; // the latest reading told the charge
     std::optional<BatteryDisplay> m_shown;
 };

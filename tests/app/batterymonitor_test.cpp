@@ -28,6 +28,12 @@ inline void PrintTo(const BatteryDisplay &display, std::ostream *out)
          << display.statusText.toStdString() << "\" in " << Tones[int(display.statusTone)] << '}';
 }
 
+inline void PrintTo(BatteryMonitor::AlertState state, std::ostream *out)
+{
+    constexpr const char *States[] = {"idle", "full alert repeating", "low alert tracking"};
+    *out << States[int(state)];
+}
+
 namespace {
 
 // Hands out the readings a test queues; an empty optional is a failed reading.
@@ -284,6 +290,45 @@ TEST_F(BatteryMonitorTest, UnknownChargeKeepsTheLastTrustedValues)
         EXPECT_EQ(monitor.lastPercent(), 50) << unknown;
         EXPECT_EQ(monitor.batteryPercent(), 50) << unknown;
     }
+}
+
+TEST_F(BatteryMonitorTest, AlertStateFollowsEachTrustedReading)
+{
+    using State = BatteryMonitor::AlertState;
+    monitor.setFullAlert(true, 90);
+    monitor.setLowAlert(true, 10);
+    const std::pair<const char *, State> steps[] = {
+        {"B50", State::Idle},
+        {"M95", State::FullRepeating},
+        {"M?", State::FullRepeating}, // an unknown charge moves nothing
+        {"M89", State::Idle},
+        {"M95", State::FullRepeating},
+        {"B95", State::Idle},
+        {"B10", State::LowTracking},
+        {"B9", State::LowTracking},
+        {"U", State::LowTracking},
+        {"M9", State::LowTracking}, // plugged in, the low alert still follows each drop
+        {"M11", State::Idle},
+        {"B9", State::LowTracking},
+        {"N", State::Idle},
+    };
+    for (const auto &[step, expected] : steps) {
+        read(step);
+        EXPECT_EQ(monitor.alertState(), expected) << step;
+    }
+}
+
+TEST_F(BatteryMonitorTest, UnpluggedAtFullTheRepeatStopsAtItsNextTick)
+{
+    const QTimer *repeat = timer(u"TimerFullyCharged"_qs);
+    ASSERT_NE(repeat, nullptr);
+    monitor.setFullAlert(true, 90);
+    read("M95");
+    read("B95");
+    EXPECT_EQ(monitor.alertState(), BatteryMonitor::AlertState::Idle);
+    EXPECT_TRUE(repeat->isActive()) << "the rhythm ends at its own tick";
+    monitor.TimerFullyChargedTimer();
+    EXPECT_FALSE(repeat->isActive());
 }
 
 // The monitor over this platform's reader: a laptop whose kernel lists no adapter, so that the
