@@ -1,11 +1,11 @@
 #include "about/aboutbox.h"
 
-#include "about/appversion.h"
+#include "base/appversion.h"
+#include "base/programfolders.h"
+#include "base/serverconfig.h"
 #include "lang/languages.h"
 #include "notify/formcontrols.h"
-#include "online/serverconfig.h"
 #include "platform/desktoplinks.h"
-#include "platform/programdata.h"
 
 #include <QApplication>
 #include <QFileInfo>
@@ -346,7 +346,7 @@ void TAboutBox::Howtouninstall1Click()
 
 void TAboutBox::LicensePrivacyPolicy1Click()
 {
-    const QFileInfo license(platform::programDataFile(m_executablePath, u"license.txt"_qs));
+    const QFileInfo license(programDataFile(m_executablePath, u"license.txt"_qs));
     if (license.isFile() && license.isReadable()) {
         platform::OpenFileInViewer(license.absoluteFilePath());
         return;

@@ -1,6 +1,6 @@
 #include "alertpresenter.h"
 
-#include "about/appversion.h"
+#include "base/appversion.h"
 #include "notify/mynotificationwindow.h"
 #include "notify/notificationstack.h"
 #include "settings.h"

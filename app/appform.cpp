@@ -1,13 +1,9 @@
 #include "appform.h"
 
-#include "about/appversion.h"
-#include "application.h"
 #include "batterygauge.h"
 #include "lang/languages.h"
 #include "lang/messagedlgtranslated.h"
-#include "settings.h"
 #include "trackbar.h"
-#include "windowtray.h"
 
 #include <QCheckBox>
 #include <QEvent>
@@ -38,9 +34,8 @@ QString percentText(int percent)
 
 } // namespace
 
-TAppForm::TAppForm(Application &core, QWidget *parent)
+TAppForm::TAppForm(QWidget *parent)
     : QMainWindow(parent)
-    , m_core(core)
 {
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint
                    | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint
@@ -78,18 +73,21 @@ TAppForm::TAppForm(Application &core, QWidget *parent)
 
 TAppForm::~TAppForm() = default;
 
-void TAppForm::showSettings(const Settings &settings)
+void TAppForm::showSettings(const AppFormSettings &settings)
 {
+    m_shown = settings;
     for (const AlertKind kind : {AlertKind::Low, AlertKind::Full}) {
-        showSoundChoice(kind);
-        showLevel(kind, settings.alertLevel(kind));
+        // Checked exactly while the stored choice is "None": choosing it again keeps it chosen,
+        // and only a chosen file clears it.
+        (kind == AlertKind::Low ? ui.NoSound1 : ui.NoSound2)->setChecked(settings.alert(kind).noSound);
+        showLevel(kind, settings.alert(kind).level);
     }
-    ui.MinimizetoSystemTray1->setChecked(settings.minimizeToTray());
-    ui.StartMinimized1->setChecked(settings.minimizeStartup());
+    ui.MinimizetoSystemTray1->setChecked(settings.minimizeToTray);
+    ui.StartMinimized1->setChecked(settings.minimizeStartup);
     for (const auto &[box, kind] : {std::pair(ui.CheckBoxFull, AlertKind::Full),
                                     std::pair(ui.CheckBoxLow, AlertKind::Low)}) {
         const QSignalBlocker quiet(box);
-        box->setChecked(settings.alertEnabled(kind));
+        box->setChecked(settings.alert(kind).enabled);
     }
 }
 
@@ -108,22 +106,22 @@ void TAppForm::ShowReading(const BatteryDisplay &display)
 
 void TAppForm::CheckBoxFullClick(bool checked)
 {
-    m_core.setAlertEnabled(AlertKind::Full, checked);
+    emit alertEnabledChosen(AlertKind::Full, checked);
 }
 
 void TAppForm::CheckBoxLowClick(bool checked)
 {
-    m_core.setAlertEnabled(AlertKind::Low, checked);
+    emit alertEnabledChosen(AlertKind::Low, checked);
 }
 
 void TAppForm::TrackBar1Change(int position)
 {
-    showLevel(AlertKind::Full, m_core.setAlertLevel(AlertKind::Full, position));
+    emit alertLevelChosen(AlertKind::Full, position);
 }
 
 void TAppForm::TrackBar2Change(int position)
 {
-    showLevel(AlertKind::Low, m_core.setAlertLevel(AlertKind::Low, position));
+    emit alertLevelChosen(AlertKind::Low, position);
 }
 
 void TAppForm::showLevel(AlertKind kind, int level)
@@ -144,14 +142,7 @@ void TAppForm::showAutostart(bool on)
 
 void TAppForm::Autostartatstartup1Click(bool checked)
 {
-    // A failed switch leaves the entry as clicked for this run and goes no further.
-    if (!m_core.setAutostart(checked))
-        return;
-    if (!checked && ui.StartMinimized1->isChecked()) {
-        ui.StartMinimized1->setChecked(false);
-        StartMinimized1Click(false);
-    }
-    ui.StartMinimized1->setEnabled(checked);
+    emit autostartChosen(checked);
 }
 
 void TAppForm::showUpdateNotifications(bool on)
@@ -162,7 +153,7 @@ void TAppForm::showUpdateNotifications(bool on)
 
 void TAppForm::UpdateNotifications1Click(bool checked)
 {
-    m_core.setShowUpdate(checked);
+    emit updateNotificationsChosen(checked);
 }
 
 void TAppForm::ResettoDefaults1Click()
@@ -172,37 +163,37 @@ void TAppForm::ResettoDefaults1Click()
         QMessageBox::Yes | QMessageBox::No, TranslateString(u"Confirmation"_qs),
         {TranslateString(u"Yes"_qs), TranslateString(u"No"_qs)});
     if (answer == mrYes)
-        m_core.resetToDefaults();
+        emit resetChosen();
 }
 
 void TAppForm::Help2Click()
 {
-    m_core.openHelp();
+    emit helpChosen();
 }
 
 void TAppForm::About1Click()
 {
-    m_core.showAbout();
+    emit aboutChosen();
 }
 
 void TAppForm::Language1Click()
 {
-    m_core.showLanguage();
+    emit languageChosen();
 }
 
 void TAppForm::SendFeedback1Click()
 {
-    m_core.showFeedback();
+    emit feedbackChosen();
 }
 
 void TAppForm::StartMinimized1Click(bool checked)
 {
-    m_core.setMinimizeStartup(checked);
+    emit minimizeStartupChosen(checked);
 }
 
 void TAppForm::MinimizetoSystemTray1Click(bool checked)
 {
-    m_core.setMinimizeToTray(checked);
+    emit minimizeToTrayChosen(checked);
 }
 
 void TAppForm::showEvent(QShowEvent *event)
@@ -219,12 +210,7 @@ void TAppForm::showEvent(QShowEvent *event)
 void TAppForm::TimerParamTimer()
 {
     ParamChecked = true;
-    if (!m_core.startedAutomatically() || !m_core.settings().minimizeStartup())
-        return;
-    if (m_core.settings().minimizeToTray())
-        SistemTepsisineKucult();
-    else
-        showMinimized();
+    emit firstShown();
 }
 
 void TAppForm::changeEvent(QEvent *event)
@@ -237,27 +223,17 @@ void TAppForm::changeEvent(QEvent *event)
 
 void TAppForm::ApplicationEvents1Minimize()
 {
-    if (isMinimized() && isVisible() && m_core.settings().minimizeToTray())
-        SistemTepsisineKucult();
-}
-
-void TAppForm::SistemTepsisineKucult()
-{
-    m_core.tray().hideWindow(AppName);
-}
-
-void TAppForm::TrayIcon1Click()
-{
-    m_core.tray().restoreWindow();
+    if (isMinimized() && isVisible())
+        emit minimized();
 }
 
 void TAppForm::Exit1Click()
 {
-    m_core.quit();
+    emit exitChosen();
 }
 
 void TAppForm::closeEvent(QCloseEvent *event)
 {
     QMainWindow::closeEvent(event);
-    m_core.quit();
+    emit exitChosen();
 }

@@ -1,38 +1,73 @@
 #pragma once
 
+#include "alertkind.h"
 #include "appformui.h"
-#include "batterymonitor.h"
+#include "batterydisplay.h"
 
 #include <QMainWindow>
+#include <QString>
 #include <QTimer>
 
-class Application;
-class QLabel;
-class Settings;
+// What the main window shows of the user's choices.
+struct AppFormSettings
+{
+    struct Alert
+    {
+        bool enabled = false;
+        int level = 0;
+        QString soundFile;
+        bool noSound = false; // the stored choice is "None"
+    };
 
-// The main window: shows the battery and the user's choices, and hands what the user does to the
-// application, which stores and applies it.
+    Alert low;
+    Alert full;
+    bool minimizeToTray = false;
+    bool minimizeStartup = false;
+
+    const Alert &alert(AlertKind kind) const { return kind == AlertKind::Low ? low : full; }
+};
+
+// The main window: shows the battery and the user's choices as it is given them, and tells what
+// the user does through its signals; it stores and decides nothing itself.
 class TAppForm final : public QMainWindow
 {
     Q_OBJECT
 
 public:
-    explicit TAppForm(Application &core, QWidget *parent = nullptr);
+    explicit TAppForm(QWidget *parent = nullptr);
     ~TAppForm() override;
 
-    // Sets the controls and menu entries from the settings, without storing anything again.
-    void showSettings(const Settings &settings);
+    // Sets the controls and menu entries, without telling anything again.
+    void showSettings(const AppFormSettings &settings);
     void ShowReading(const BatteryDisplay &display);
     // The update check has finished: "Update Notifications" can be chosen, checked when on.
     void showUpdateNotifications(bool on);
     // Starting minimised applies only to automatic starts, so it can be chosen only with autostart on.
     void showAutostart(bool on);
 
-    // Hides the window into the tray, or minimises it to the taskbar when the desktop has no tray.
-    void SistemTepsisineKucult();
-    void TrayIcon1Click();
-
     const AppFormUi &controls() const { return ui; }
+
+signals:
+    void alertEnabledChosen(AlertKind kind, bool on);
+    void alertLevelChosen(AlertKind kind, int position);
+    void soundFileChosen(AlertKind kind, const QString &path);
+    void noSoundChosen(AlertKind kind);
+    void minimizeToTrayChosen(bool on);
+    void minimizeStartupChosen(bool on);
+    void autostartChosen(bool on);
+    void updateNotificationsChosen(bool on);
+    // The user confirmed the reset question.
+    void resetChosen();
+    void helpChosen();
+    void aboutChosen();
+    void languageChosen();
+    void feedbackChosen();
+    // "Exit", or the window closed.
+    void exitChosen();
+    // 100 ms after the window first showed: where it goes next is the program's to say.
+    void firstShown();
+    // The user minimised the window.
+    void minimized();
 
 protected:
     void showEvent(QShowEvent *event) override;
@@ -63,13 +98,12 @@ private:
     void Language1Click();
     void SendFeedback1Click();
 
-    // A sound file chosen in a dialog that starts at the stored one.
+    // A sound file chosen in a dialog that starts at the shown one.
     void selectSoundFile(AlertKind kind);
-    void showSoundChoice(AlertKind kind);
     void showLevel(AlertKind kind, int level);
 
-    Application &m_core;
     AppFormUi ui;
+    AppFormSettings m_shown;
     QTimer TimerParam;
     bool ParamChecked = false;
     bool m_placed = false;

@@ -1,9 +1,6 @@
 // The main window's "Sound Files" menu.
 #include "appform.h"
 
-#include "application.h"
-#include "settings.h"
-
 #include <QAction>
 #include <QFileDialog>
 
@@ -19,19 +16,17 @@ void TAppForm::SelectFile2Click()
 
 void TAppForm::NoSound1Click()
 {
-    m_core.setNoSound(AlertKind::Low);
-    showSoundChoice(AlertKind::Low);
+    emit noSoundChosen(AlertKind::Low);
 }
 
 void TAppForm::NoSound2Click()
 {
-    m_core.setNoSound(AlertKind::Full);
-    showSoundChoice(AlertKind::Full);
+    emit noSoundChosen(AlertKind::Full);
 }
 
 void TAppForm::selectSoundFile(AlertKind kind)
 {
-    const QString current = m_core.settings().soundFile(kind);
+    const QString current = m_shown.alert(kind).soundFile;
     QFileDialog dialog(this, QString(), current,
                        u"Audio Files (*.wav *.mp3 *.mp2 *.mp1 *.aiff *.ogg *.m4a)"_qs);
     dialog.setFileMode(QFileDialog::ExistingFile);
@@ -39,14 +34,5 @@ void TAppForm::selectSoundFile(AlertKind kind)
     dialog.selectFile(current);
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return;
-    m_core.setSoundFile(kind, dialog.selectedFiles().constFirst());
-    showSoundChoice(kind);
-}
-
-void TAppForm::showSoundChoice(AlertKind kind)
-{
-    // Checked exactly while the stored choice is "None": choosing it again keeps it chosen, and
-    // only a chosen file clears it.
-    (kind == AlertKind::Low ? ui.NoSound1 : ui.NoSound2)
-        ->setChecked(m_core.settings().isNoSound(kind));
+    emit soundFileChosen(kind, dialog.selectedFiles().constFirst());
 }

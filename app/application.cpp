@@ -1,9 +1,12 @@
 #include "application.h"
 
 #include "about/aboutbox.h"
-#include "about/appversion.h"
 #include "alertpresenter.h"
 #include "appform.h"
+#include "base/appversion.h"
+#include "base/programfolders.h"
+#include "base/serverconfig.h"
+#include "batterymonitor.h"
 #include "errorbox.h"
 #include "helpaddress.h"
 #include "lang/languagechoice.h"
@@ -11,14 +14,11 @@
 #include "lang/restartscript.h"
 #include "lang/translateform.h"
 #include "online/feedbackform.h"
-#include "online/newversionpopup.h"
-#include "online/updatecheckthread.h"
-#include "online/serverconfig.h"
+#include "online/updatecheckrun.h"
 #include "platform/autostart.h"
 #include "platform/desktoplinks.h"
-#include "platform/programdata.h"
 #include "settings.h"
-#include "settingsfolder.h"
+#include "startuprules.h"
 #include "windowtray.h"
 
 #include <QApplication>
@@ -37,25 +37,44 @@ Application::Application(const QString &executablePath, const QStringList &argum
     : m_executablePath(executablePath)
     , m_arguments(arguments)
     , m_monitor(new BatteryMonitor(platform::CreatePowerStatusReader(), this))
-    , m_window(std::make_unique<TAppForm>(*this))
+    , m_updateCheck(new UpdateCheckRun(&ProgramUpdateCheckContext, this))
+    , m_window(std::make_unique<TAppForm>())
     , m_tray(new WindowTray(m_window.get()))
 {
-    connect(m_tray, &WindowTray::iconClicked, m_window.get(), &TAppForm::TrayIcon1Click);
     connect(m_monitor, &BatteryMonitor::displayChanged, m_window.get(), &TAppForm::ShowReading);
     connect(m_monitor, &BatteryMonitor::alert, this, [this](AlertKind kind, int percent) {
         if (m_alerts)
             m_alerts->present(kind, percent);
     });
-    connect(this, &Application::updateToAnnounce, this,
-            [this](const QString &version, const QString &url) {
-                if (!NewVer)
-                    NewVer = std::make_unique<TNewVer>(version, url);
-            });
-    TimerChecker.setInterval(1000);
-    connect(&TimerChecker, &QTimer::timeout, this, &Application::TimerCheckerTimer);
+    connect(m_updateCheck, &UpdateCheckRun::checkFinished, m_window.get(),
+            &TAppForm::showUpdateNotifications);
+    connectWindow();
 }
 
 Application::~Application() = default;
+
+void Application::connectWindow()
+{
+    TAppForm *window = m_window.get();
+    connect(window, &TAppForm::alertEnabledChosen, this, &Application::setAlertEnabled);
+    connect(window, &TAppForm::alertLevelChosen, this, &Application::setAlertLevel);
+    connect(window, &TAppForm::soundFileChosen, this, &Application::setSoundFile);
+    connect(window, &TAppForm::noSoundChosen, this, &Application::setNoSound);
+    connect(window, &TAppForm::minimizeToTrayChosen, this, &Application::setMinimizeToTray);
+    connect(window, &TAppForm::minimizeStartupChosen, this, &Application::setMinimizeStartup);
+    connect(window, &TAppForm::autostartChosen, this, &Application::setAutostart);
+    connect(window, &TAppForm::updateNotificationsChosen, this, [this](bool on) {
+        reportErrors([&] { m_updateCheck->setShowUpdate(on); });
+    });
+    connect(window, &TAppForm::resetChosen, this, &Application::resetToDefaults);
+    connect(window, &TAppForm::helpChosen, this, &Application::openHelp);
+    connect(window, &TAppForm::aboutChosen, this, &Application::showAbout);
+    connect(window, &TAppForm::languageChosen, this, &Application::showLanguage);
+    connect(window, &TAppForm::feedbackChosen, this, &Application::showFeedback);
+    connect(window, &TAppForm::exitChosen, this, &Application::quit);
+    connect(window, &TAppForm::firstShown, this, &Application::placeStartedWindow);
+    connect(window, &TAppForm::minimized, this, &Application::placeMinimizedWindow);
+}
 
 template <typename Handler>
 void Application::reportErrors(Handler &&handler)
@@ -73,10 +92,10 @@ void Application::FormCreate()
     });
     m_settings = std::make_unique<Settings>(
         settingsFilePath(),
-        [exe = m_executablePath](const QString &name) { return platform::programDataFile(exe, name); });
+        [exe = m_executablePath](const QString &name) { return programDataFile(exe, name); });
     reportErrors([this] { m_settings->open(); });
     reportErrors([this] { m_settings->storeStartupValues(); });
-    m_window->showSettings(*m_settings);
+    showSettings();
     m_window->showAutostart(platform::autostartEnabled(DesktopAppId));
     applyAlertRules();
     m_alerts = std::make_unique<AlertPresenter>(*m_settings);
@@ -89,7 +108,7 @@ void Application::FormCreate()
     reportErrors([this] { m_monitor->Timer1Timer(); });
     m_monitor->start();
     // The update check begins a second after the window is created.
-    TimerChecker.start();
+    m_updateCheck->start();
 }
 
 void Application::initSoundEngine()
@@ -99,9 +118,27 @@ void Application::initSoundEngine()
     ShowMessageBox(m_window.get(), QMessageBox::NoIcon, u"Could not initialize audio engine."_qs);
 }
 
-bool Application::startedAutomatically() const
+AppFormSettings Application::formSettings() const
 {
-    return m_arguments.size() > 1 && m_arguments.at(1).toLower() == u"/auto"_qs;
+    const auto alert = [this](AlertKind kind) {
+        return AppFormSettings::Alert{
+            .enabled = m_settings->alertEnabled(kind),
+            .level = m_settings->alertLevel(kind),
+            .soundFile = m_settings->soundFile(kind),
+            .noSound = m_settings->isNoSound(kind),
+        };
+    };
+    return {
+        .low = alert(AlertKind::Low),
+        .full = alert(AlertKind::Full),
+        .minimizeToTray = m_settings->minimizeToTray(),
+        .minimizeStartup = m_settings->minimizeStartup(),
+    };
+}
+
+void Application::showSettings()
+{
+    m_window->showSettings(formSettings());
 }
 
 void Application::applyAlertRules()
@@ -116,36 +153,42 @@ void Application::setAlertEnabled(AlertKind kind, bool on)
 {
     reportErrors([&] { m_settings->setAlertEnabled(kind, on); });
     applyAlertRules();
+    showSettings();
 }
 
-int Application::setAlertLevel(AlertKind kind, int position)
+void Application::setAlertLevel(AlertKind kind, int position)
 {
     reportErrors([&] { m_settings->setAlertLevel(kind, position); });
     applyAlertRules();
-    return m_settings->alertLevel(kind);
+    // The level as stored: a position beyond its limit moves back to it.
+    showSettings();
 }
 
 void Application::setSoundFile(AlertKind kind, const QString &path)
 {
     reportErrors([&] { m_settings->setSoundFile(kind, path); });
+    showSettings();
 }
 
 void Application::setNoSound(AlertKind kind)
 {
     reportErrors([&] { m_settings->setNoSound(kind); });
+    showSettings();
 }
 
 void Application::setMinimizeToTray(bool on)
 {
     reportErrors([&] { m_settings->setMinimizeToTray(on); });
+    showSettings();
 }
 
 void Application::setMinimizeStartup(bool on)
 {
     reportErrors([&] { m_settings->setMinimizeStartup(on); });
+    showSettings();
 }
 
-bool Application::setAutostart(bool on)
+void Application::setAutostart(bool on)
 {
     bool done = false;
     reportErrors([&] {
@@ -155,32 +198,32 @@ bool Application::setAutostart(bool on)
             platform::disableAutostart(DesktopAppId);
         done = true;
     });
-    return done;
+    // A failed switch leaves the entry as clicked for this run and goes no further.
+    if (!done)
+        return;
+    reportErrors([&] { AutostartSwitched(on, *m_settings); });
+    m_window->showAutostart(on);
+    showSettings();
 }
 
-void Application::TimerCheckerTimer()
+void Application::placeStartedWindow()
 {
-    // The first tick starts the check; the timer stops once it has finished, so no tick comes
-    // after the checker is gone.
-    if (!m_checker) {
-        m_checker = std::make_unique<TChecker>(ProgramUpdateCheckContext());
-        m_checker->start();
-        return;
+    switch (StartupWindowPlace(m_arguments, *m_settings)) {
+    case StartupPlace::Shown:
+        break;
+    case StartupPlace::Taskbar:
+        m_window->showMinimized();
+        break;
+    case StartupPlace::Tray:
+        m_tray->SistemTepsisineKucult();
+        break;
     }
-    if (!m_checker->CheckFinished())
-        return;
-    TimerChecker.stop();
-    UpdateCheckResult result = std::move(m_checker->result());
-    m_checker.reset();
-    m_updateStore = std::move(result.store);
-    m_window->showUpdateNotifications(result.ShowUpdateSetting != 0);
-    if (result.UpdateAvailable)
-        emit updateToAnnounce(result.LatestVersion, result.LatestURL);
 }
 
-void Application::setShowUpdate(bool on)
+void Application::placeMinimizedWindow()
 {
-    reportErrors([&] { m_updateStore->writeInteger(u"ShowUpdate"_qs, on ? 1 : 0); });
+    if (m_settings->minimizeToTray())
+        m_tray->SistemTepsisineKucult();
 }
 
 QString Application::settingsFilePath() const
@@ -200,7 +243,7 @@ void Application::resetToDefaults()
 void Application::openHelp() const
 {
     if (WebSite.isEmpty()) {
-        platform::OpenFileInViewer(platform::programDataFile(m_executablePath, u"help.html"_qs));
+        platform::OpenFileInViewer(programDataFile(m_executablePath, u"help.html"_qs));
         return;
     }
     platform::OpenWebAddress(HelpAddress(WebSite, AppProductName));

@@ -1,6 +1,6 @@
 #include "lookandfeel.h"
 
-#include "about/appversion.h"
+#include "base/appversion.h"
 
 #include <QApplication>
 #include <QFile>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "batterymonitor.h"
-#include "settingsfile.h"
+#include "alertkind.h"
+#include "base/settingsfile.h"
 
 #include <QString>
 

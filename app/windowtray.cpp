@@ -1,5 +1,7 @@
 #include "windowtray.h"
 
+#include "base/appversion.h"
+
 #include <QApplication>
 #include <QSystemTrayIcon>
 #include <QWidget>
@@ -13,11 +15,11 @@ WindowTray::WindowTray(QWidget *window)
     connect(TrayIcon1, &QSystemTrayIcon::activated, this,
             [this](QSystemTrayIcon::ActivationReason reason) {
                 if (reason == QSystemTrayIcon::Trigger)
-                    emit iconClicked();
+                    TrayIcon1Click();
             });
 }
 
-void WindowTray::hideWindow(const QString &tip)
+void WindowTray::SistemTepsisineKucult()
 {
     if (!QSystemTrayIcon::isSystemTrayAvailable()) {
         m_window->showMinimized();
@@ -26,11 +28,11 @@ void WindowTray::hideWindow(const QString &tip)
     // Only hidden: flagging a hidden window as minimised too makes some window managers map it
     // iconic again on restore, which sends it straight back to the tray.
     m_window->hide();
-    TrayIcon1->setToolTip(tip);
+    TrayIcon1->setToolTip(AppName);
     TrayIcon1->show();
 }
 
-void WindowTray::restoreWindow()
+void WindowTray::TrayIcon1Click()
 {
     m_window->showNormal();
     m_window->raise();

@@ -13,14 +13,12 @@ class WindowTray final : public QObject
 public:
     explicit WindowTray(QWidget *window);
 
-    // Hides the window and shows the tray icon with tip. On a desktop without a tray there would be
-    // nothing to click to come back, so the window is minimised to the taskbar instead.
-    void hideWindow(const QString &tip);
-    // Shows the window again, in front, and takes the icon out of the tray.
-    void restoreWindow();
-
-signals:
-    void iconClicked();
+    // Hides the window and shows the tray icon with AppName as its tip. On a desktop without a
+    // tray there would be nothing to click to come back, so the window is minimised to the
+    // taskbar instead.
+    void SistemTepsisineKucult(); // "minimise to the system tray"
+    // A click on the tray icon: shows the window again, in front, and takes the icon out of the tray.
+    void TrayIcon1Click();
 
 private:
     Q_DISABLE_COPY_MOVE(WindowTray)

@@ -1,9 +1,10 @@
-#include "settingsfolder.h"
+#include "programfolders.h"
 
 #include "platform/userfolders.h"
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 
 QString SettingsFolder;
 
@@ -41,4 +42,16 @@ QString ChooseSettingsFolder(const QString &programFolder, const QString &compan
     const QString folder = UserProgramFolder(company, product);
     QDir().mkpath(folder); // an existing folder is fine
     return withSeparator(folder);
+}
+
+QString programDataFile(const QString &executablePath, const QString &name)
+{
+    const QString programFolder = QFileInfo(executablePath).absolutePath();
+    const QString beside = QDir::cleanPath(programFolder + u'/' + name);
+    if (QFileInfo::exists(beside))
+        return beside;
+    const QString installed = QDir::cleanPath(programFolder + u"/../share/ampelora/"_qs + name);
+    if (QFileInfo::exists(installed))
+        return installed;
+    return beside;
 }

@@ -4,7 +4,7 @@
 
 #include "fuzz/scratchfolder.h"
 
-#include "app/settingsfile.h"
+#include "base/settingsfile.h"
 #include "platform/systemerror.h"
 
 #include <QFile>

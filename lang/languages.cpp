@@ -4,7 +4,7 @@
 #include "languageids.h"
 #include "textlines.h"
 
-#include "platform/programdata.h"
+#include "base/programfolders.h"
 #include "platform/smallfile.h"
 #include "platform/systemerror.h"
 
@@ -56,7 +56,7 @@ QString fileForUserLanguage(const LocaleEnvironment &environment)
 void LoadLanguage(const QString &fileName, const QString &executablePath,
                   const LocaleEnvironment &environment)
 {
-    LanguagesFolder = platform::programDataFile(executablePath, u"Languages"_qs);
+    LanguagesFolder = programDataFile(executablePath, u"Languages"_qs);
     LanguageFiles.clear();
     LanguageName.clear();
     LanguageFile.clear();

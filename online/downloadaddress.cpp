@@ -1,6 +1,6 @@
 #include "online/downloadaddress.h"
 
-#include "online/serverconfig.h"
+#include "base/serverconfig.h"
 
 QUrl DownloadAddress(const QString &latestUrl)
 {

@@ -1,6 +1,6 @@
 #include "online/feedbackform.h"
 
-#include "about/appversion.h"
+#include "base/appversion.h"
 #include "lang/languages.h"
 #include "lang/messagedlgtranslated.h"
 #include "lang/textlines.h"

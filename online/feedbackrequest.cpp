@@ -1,6 +1,6 @@
 #include "online/feedbackrequest.h"
 
-#include "about/appversion.h"
+#include "base/appversion.h"
 #include "lang/textlines.h"
 
 #include <QRegularExpression>

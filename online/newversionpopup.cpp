@@ -1,6 +1,6 @@
 #include "online/newversionpopup.h"
 
-#include "about/appversion.h"
+#include "base/appversion.h"
 #include "lang/languages.h"
 #include "notify/formcontrols.h"
 #include "online/centrereveal.h"

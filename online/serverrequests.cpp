@@ -1,7 +1,7 @@
 #include "online/serverrequests.h"
 
+#include "base/serverconfig.h"
 #include "online/formencoding.h"
-#include "online/serverconfig.h"
 
 #include <QEventLoop>
 #include <QNetworkAccessManager>

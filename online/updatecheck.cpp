@@ -1,10 +1,10 @@
 #include "updatecheck.h"
 
-#include "about/appversion.h"
-#include "app/settingsfolder.h"
+#include "base/appversion.h"
+#include "base/programfolders.h"
+#include "base/serverconfig.h"
 #include "lang/localename.h"
 #include "machinefacts.h"
-#include "online/serverconfig.h"
 #include "serverrequests.h"
 #include "storedtext.h"
 

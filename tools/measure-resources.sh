@@ -17,7 +17,7 @@ Scenarios (default: shown tray full):
 Options:
   --program PATH   the Ampelora to measure (default: build/ampelora), with the
                    sound-*.mp3 beside it
-  --floor PATH     the floor (default: build/bench/floor-qt/ampelora_floor)
+  --floor PATH     the floor (default: build/bench/floor-qt/ampelora_bench_floor)
   --shown SECONDS  how long to count in each scenario after the settle time
   --tray SECONDS   (defaults: shown 60, tray 60, full 300)
   --full SECONDS
@@ -26,7 +26,7 @@ EOF_USAGE
 }
 
 program=$root/build/ampelora
-floor=$root/build/bench/floor-qt/ampelora_floor
+floor=$root/build/bench/floor-qt/ampelora_bench_floor
 settle=5
 declare -A seconds=([shown]=60 [tray]=60 [full]=300)
 scenarios=()

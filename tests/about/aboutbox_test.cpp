@@ -1,5 +1,5 @@
 #include "about/aboutbox.h"
-#include "about/appversion.h"
+#include "base/appversion.h"
 #include "lang/languages.h"
 #include "tests/platform/fakedesktophandler.h"
 #include "tests/qtprint.h"

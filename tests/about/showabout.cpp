@@ -2,8 +2,8 @@
 // showabout [WEB-SITE]. Prints "menu shown" and "menu hidden" as the Info menu opens and closes,
 // and ends when the box closes.
 #include "about/aboutbox.h"
-#include "about/appversion.h"
 #include "app/lookandfeel.h"
+#include "base/appversion.h"
 
 #include <QApplication>
 #include <QIcon>

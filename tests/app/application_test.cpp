@@ -2,13 +2,13 @@
 #include "app/alertpresenter.h"
 #include "app/appform.h"
 #include "app/helpaddress.h"
-#include "online/serverconfig.h"
 #include "app/settings.h"
 #include "app/trackbar.h"
+#include "base/serverconfig.h"
 #include "notify/mynotificationwindow.h"
 #include "notify/notificationstack.h"
 
-#include "tests/app/settingsbytes.h"
+#include "tests/base/settingsbytes.h"
 #include "tests/platform/fakedesktophandler.h"
 #include "tests/qtprint.h"
 #include "tests/testfolders.h"
@@ -406,31 +406,6 @@ TEST(ApplicationSettingsMenuTest, HelpAddressOnTheMakersSite)
               QUrl(u"https://example.com/help/ampelora/"_qs));
     EXPECT_EQ(HelpAddress(u"http://127.0.0.1:8080", u"Battery Alert Pro"_qs),
               QUrl(u"http://127.0.0.1:8080/help/battery-alert-pro/"_qs));
-}
-
-TEST(ApplicationArgumentsTest, OnlyTheRealFirstArgumentStartsAutomatically)
-{
-    const Installation installation;
-    ASSERT_NO_FATAL_FAILURE(installation.install());
-    const QString exe = installation.executable();
-    const struct
-    {
-        QStringList arguments;
-        bool automatic;
-    } cases[] = {
-        {{exe, u"/auto"_qs}, true},
-        {{exe, u"/AUTO"_qs}, true},
-        {{exe, u"/Auto"_qs, u"more"_qs}, true},
-        {{exe}, false},
-        {{exe, u"/autox"_qs}, false},
-        {{exe, u"other"_qs, u"/auto"_qs}, false},
-        // A Qt option first: Qt takes it out of its own list, but it is still the first argument.
-        {{exe, u"-reverse"_qs, u"/auto"_qs}, false},
-    };
-    for (const auto &c : cases) {
-        const Application app(exe, c.arguments);
-        EXPECT_EQ(app.startedAutomatically(), c.automatic) << c.arguments.join(u' ').toStdString();
-    }
 }
 
 TEST(ApplicationTrackBarTest, TheWheelMovesOneLineAndTheLevelsKeepApart)

@@ -1,6 +1,6 @@
 #include "app/settings.h"
 
-#include "tests/app/settingsbytes.h"
+#include "tests/base/settingsbytes.h"
 #include "tests/qtprint.h"
 
 #include <QDir>

@@ -1,8 +1,8 @@
-#include "about/appversion.h"
+#include "base/appversion.h"
 
-#include "about/versiondata.h"
+#include "base/versiondata.h"
 #include "platform/systemerror.h"
-#include "tests/about/versionfixture.h"
+#include "tests/base/versionfixture.h"
 #include "tests/qtprint.h"
 
 #include <cerrno>

@@ -1,4 +1,4 @@
-#include "platform/programdata.h"
+#include "base/programfolders.h"
 #include "tests/qtprint.h"
 
 #include <QDir>
@@ -67,7 +67,7 @@ TEST(ProgramDataTest, FoundBesideTheProgramFirstThenInTheInstalledTree)
         for (const QString &file : layout.files)
             make(folder.path(), file);
 
-        EXPECT_EQ(platform::programDataFile(folder.filePath(layout.executable), layout.name),
+        EXPECT_EQ(programDataFile(folder.filePath(layout.executable), layout.name),
                   folder.filePath(layout.expected));
     }
 }

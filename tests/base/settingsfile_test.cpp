@@ -1,4 +1,4 @@
-#include "app/settingsfile.h"
+#include "base/settingsfile.h"
 
 #include "platform/systemerror.h"
 #include "tests/qtprint.h"

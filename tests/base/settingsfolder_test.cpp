@@ -1,4 +1,4 @@
-#include "app/settingsfolder.h"
+#include "base/programfolders.h"
 
 #include "tests/qtprint.h"
 #include "tests/testfolders.h"

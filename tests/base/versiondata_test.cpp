@@ -1,7 +1,7 @@
-#include "about/versiondata.h"
+#include "base/versiondata.h"
 
 #include "platform/systemerror.h"
-#include "tests/about/versionfixture.h"
+#include "tests/base/versionfixture.h"
 #include "tests/qtprint.h"
 
 #include <QDir>

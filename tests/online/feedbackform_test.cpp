@@ -1,4 +1,4 @@
-#include "about/appversion.h"
+#include "base/appversion.h"
 #include "lang/languages.h"
 #include "online/feedbackform.h"
 #include "online/feedbackpanel.h"

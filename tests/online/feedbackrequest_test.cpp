@@ -1,4 +1,4 @@
-#include "about/appversion.h"
+#include "base/appversion.h"
 #include "online/feedbackrequest.h"
 #include "tests/qtprint.h"
 

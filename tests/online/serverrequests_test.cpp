@@ -1,5 +1,5 @@
+#include "base/serverconfig.h"
 #include "online/formencoding.h"
-#include "online/serverconfig.h"
 #include "online/serverrequests.h"
 
 #include "loopbackservertest.h"

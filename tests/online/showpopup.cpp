@@ -1,8 +1,8 @@
 // Shows the update popup as the program does, for looking at it and driving it on a real X
 // screen: showpopup VERSION URL. Runs until it is ended, like the program, which
 // keeps the popup hidden once it has closed.
-#include "about/appversion.h"
 #include "app/lookandfeel.h"
+#include "base/appversion.h"
 #include "online/newversionpopup.h"
 
 #include <QApplication>

@@ -1,5 +1,6 @@
 #include "app/application.h"
 #include "app/appform.h"
+#include "online/updatecheckrun.h"
 #include "online/updatestore.h"
 
 #include "tests/qtprint.h"
@@ -38,10 +39,10 @@ protected:
     // Ticks of TimerChecker, given by hand, until the worker has finished and the entry is enabled.
     void runCheck() const
     {
-        app->TimerCheckerTimer();
+        app->updateCheck().TimerCheckerTimer();
         for (int wait = 0; wait < 2000 && !menuEntry().isEnabled(); ++wait) {
             QTest::qWait(5);
-            app->TimerCheckerTimer();
+            app->updateCheck().TimerCheckerTimer();
         }
         ASSERT_TRUE(menuEntry().isEnabled());
     }
@@ -75,7 +76,7 @@ TEST_F(UpdateNotificationsTest, TheEntryIsEnabledOnceTheCheckHasFinishedAndToggl
     // Until the check has finished the store is the worker's, so the entry cannot be chosen.
     EXPECT_FALSE(menuEntry().isEnabled());
     EXPECT_TRUE(menuEntry().isChecked());
-    QSignalSpy announced(app.get(), &Application::updateToAnnounce);
+    QSignalSpy announced(&app->updateCheck(), &UpdateCheckRun::updateToAnnounce);
 
     runCheck();
 
@@ -111,11 +112,11 @@ TEST_F(UpdateNotificationsTest, AnAnnouncedVersionShowsThePopupOncePerRun)
         }
         return found;
     };
-    emit app->updateToAnnounce(u"1.3"_qs, u"https://example.com/get"_qs);
+    emit app->updateCheck().updateToAnnounce(u"1.3"_qs, u"https://example.com/get"_qs);
     ASSERT_EQ(popups().size(), 1);
     EXPECT_TRUE(popups().constFirst()->findChild<QTimer *>(u"TimerStart"_qs)->isActive())
         << "the popup opens itself";
-    emit app->updateToAnnounce(u"1.4"_qs, u"https://example.com/get"_qs);
+    emit app->updateCheck().updateToAnnounce(u"1.4"_qs, u"https://example.com/get"_qs);
     EXPECT_EQ(popups().size(), 1);
 }
 
