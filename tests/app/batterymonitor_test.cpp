@@ -87,8 +87,10 @@ void PrintTo(const RuleCase &c, std::ostream *out)
 
 std::string alertText(const QList<QVariant> &arguments)
 {
-    const auto kind = arguments.at(0).value<AlertKind>();
-    return (kind == AlertKind::Full ? "F" : "L") + std::to_string(arguments.at(1).toInt());
+    // Appended, not a literal + a temporary string: GCC 12 at -O3 warns wrongly of overlapping copies there.
+    std::string text(1, arguments.at(0).value<AlertKind>() == AlertKind::Full ? 'F' : 'L');
+    text += std::to_string(arguments.at(1).toInt());
+    return text;
 }
 
 class AlertRulesTest : public testing::TestWithParam<RuleCase>
