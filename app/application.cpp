@@ -149,43 +149,43 @@ void Application::applyAlertRules()
                            m_settings->alertLevel(AlertKind::Low));
 }
 
+template <typename Change>
+void Application::changeSettings(Change &&change)
+{
+    reportErrors(std::forward<Change>(change));
+    applyAlertRules();
+    // As stored: a level beyond its limit moves back to it, a refused file name leaves the last.
+    showSettings();
+}
+
 void Application::setAlertEnabled(AlertKind kind, bool on)
 {
-    reportErrors([&] { m_settings->setAlertEnabled(kind, on); });
-    applyAlertRules();
-    showSettings();
+    changeSettings([&] { m_settings->setAlertEnabled(kind, on); });
 }
 
 void Application::setAlertLevel(AlertKind kind, int position)
 {
-    reportErrors([&] { m_settings->setAlertLevel(kind, position); });
-    applyAlertRules();
-    // The level as stored: a position beyond its limit moves back to it.
-    showSettings();
+    changeSettings([&] { m_settings->setAlertLevel(kind, position); });
 }
 
 void Application::setSoundFile(AlertKind kind, const QString &path)
 {
-    reportErrors([&] { m_settings->setSoundFile(kind, path); });
-    showSettings();
+    changeSettings([&] { m_settings->setSoundFile(kind, path); });
 }
 
 void Application::setNoSound(AlertKind kind)
 {
-    reportErrors([&] { m_settings->setNoSound(kind); });
-    showSettings();
+    changeSettings([&] { m_settings->setNoSound(kind); });
 }
 
 void Application::setMinimizeToTray(bool on)
 {
-    reportErrors([&] { m_settings->setMinimizeToTray(on); });
-    showSettings();
+    changeSettings([&] { m_settings->setMinimizeToTray(on); });
 }
 
 void Application::setMinimizeStartup(bool on)
 {
-    reportErrors([&] { m_settings->setMinimizeStartup(on); });
-    showSettings();
+    changeSettings([&] { m_settings->setMinimizeStartup(on); });
 }
 
 void Application::setAutostart(bool on)
@@ -201,9 +201,8 @@ void Application::setAutostart(bool on)
     // A failed switch leaves the entry as clicked for this run and goes no further.
     if (!done)
         return;
-    reportErrors([&] { AutostartSwitched(on, *m_settings); });
     m_window->showAutostart(on);
-    showSettings();
+    changeSettings([&] { AutostartSwitched(on, *m_settings); });
 }
 
 void Application::placeStartedWindow()

@@ -71,6 +71,9 @@ private:
     void connectWindow();
     template <typename Handler>
     void reportErrors(Handler &&handler);
+    // A change of the settings: stored at once, a failure shown, and the window shows the result.
+    template <typename Change>
+    void changeSettings(Change &&change);
     AppFormSettings formSettings() const;
     void showSettings();
     void applyAlertRules();

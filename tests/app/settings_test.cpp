@@ -1,5 +1,6 @@
 #include "app/settings.h"
 
+#include "tests/app/settingsfixture.h"
 #include "tests/base/settingsbytes.h"
 #include "tests/qtprint.h"
 
@@ -56,25 +57,6 @@ Values valuesOf(const Settings &settings)
         .fullSound = settings.soundFile(AlertKind::Full),
     };
 }
-
-class SettingsTest : public testing::Test
-{
-protected:
-    void SetUp() override { ASSERT_TRUE(folder.isValid()); }
-
-    // Settings over settings.ini in the test's folder, opened.
-    Settings &open()
-    {
-        settings.emplace(path(), [](const QString &name) -> QString { return u"<shipped>/"_qs + name; });
-        settings->open();
-        return *settings;
-    }
-
-    QString path() const { return folder.filePath(u"settings.ini"_qs); }
-
-    QTemporaryDir folder;
-    std::optional<Settings> settings;
-};
 
 TEST_F(SettingsTest, StartupReadsEachKeyByItsRuleAndStoresWhatItCorrected)
 {

@@ -1,14 +1,12 @@
 #include "app/startuprules.h"
 
 #include "app/settings.h"
+#include "tests/app/settingsfixture.h"
 #include "tests/base/settingsbytes.h"
 #include "tests/qtprint.h"
 
-#include <QTemporaryDir>
-
 #include <gtest/gtest.h>
 
-#include <optional>
 #include <ostream>
 
 inline void PrintTo(StartupPlace place, std::ostream *out)
@@ -19,22 +17,15 @@ inline void PrintTo(StartupPlace place, std::ostream *out)
 
 namespace {
 
-// Settings over a settings.ini of the given lines, opened.
-class StartupRulesTest : public testing::Test
+// The settings over a settings.ini of the given lines, opened.
+class StartupRulesTest : public SettingsTest
 {
 protected:
     Settings &open(const QStringList &lines)
     {
         writeBytes(path(), handWrittenFile(lines));
-        settings.emplace(path(), [](const QString &name) { return name; });
-        settings->open();
-        return *settings;
+        return SettingsTest::open();
     }
-
-    QString path() const { return folder.filePath(u"settings.ini"_qs); }
-
-    QTemporaryDir folder;
-    std::optional<Settings> settings;
 };
 
 TEST(StartedAutomaticallyTest, OnlyTheRealFirstArgumentCounts)
