@@ -13,7 +13,10 @@ endif()
 
 option(AMPELORA_SANITIZE "Build with AddressSanitizer and UndefinedBehaviorSanitizer" OFF)
 if(AMPELORA_SANITIZE)
+  # The program's code is instrumented; the tests' own code (targets with AMPELORA_TEST_CODE) is
+  # not, which halves the time it takes to compile. Every program links the sanitizers' run time,
+  # so memory the tests hand to the program's code is still checked.
   target_compile_options(ampelora_compile_settings INTERFACE
-    -fsanitize=address,undefined -fno-omit-frame-pointer)
+    "$<$<NOT:$<BOOL:$<TARGET_PROPERTY:AMPELORA_TEST_CODE>>>:-fsanitize=address$<COMMA>undefined;-fno-omit-frame-pointer>")
   target_link_options(ampelora_compile_settings INTERFACE -fsanitize=address,undefined)
 endif()

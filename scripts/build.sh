@@ -3,5 +3,11 @@
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=${AMPELORA_BUILD_DIR:-$root/build}
-cmake -S "$root" -B "$build" -DAMPELORA_WERROR=ON "$@"
+# Ninja starts building at once, where make first walks a makefile of every target.
+cache=$build/CMakeCache.txt
+if [ -f "$cache" ] && ! grep -qx 'CMAKE_GENERATOR:INTERNAL=Ninja' "$cache"; then
+  # A folder made by another generator is configured afresh; CMake would refuse it.
+  rm -rf "$cache" "$build/CMakeFiles"
+fi
+cmake -G Ninja -S "$root" -B "$build" -DAMPELORA_WERROR=ON "$@"
 cmake --build "$build" -j"$(nproc)"

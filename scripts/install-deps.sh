@@ -4,7 +4,7 @@ set -euo pipefail
 
 packages=(
   # build
-  cmake make g++ pkg-config
+  cmake make ninja-build g++ pkg-config
   qt6-base-dev qt6-svg-dev qt6-qpa-plugins
   libgtest-dev libbenchmark-dev
   # sound: GStreamer decoders (libav for AAC and AIFF), ALSA output, libcanberra and its theme

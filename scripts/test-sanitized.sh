@@ -6,8 +6,9 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 build=${AMPELORA_SANITIZE_BUILD_DIR:-$root/build-sanitize}
 "$root/scripts/install-deps.sh"
 # Unoptimised: with the sanitizers, optimising makes the compiler take about three times as long,
-# and the tests gain nothing from it.
-AMPELORA_BUILD_DIR=$build "$root/scripts/build.sh" -DAMPELORA_SANITIZE=ON -DCMAKE_BUILD_TYPE=Debug
+# and the tests gain nothing from it. Line tables are all a sanitizer's report needs.
+AMPELORA_BUILD_DIR=$build "$root/scripts/build.sh" -DAMPELORA_SANITIZE=ON -DCMAKE_BUILD_TYPE=Debug \
+  -DCMAKE_CXX_FLAGS_DEBUG=-g1
 cd "$build"
 # Any finding fails the test that made it.
 export ASAN_OPTIONS=${ASAN_OPTIONS:-abort_on_error=1}

@@ -105,7 +105,7 @@ std::pair<QByteArray, int> createTemporaryFile(const QString &target)
         }
         // Another instance's clean-up may have taken the new file before the lock; a file system
         // without locks gets none.
-        struct stat status {};
+        struct stat status = {};
         const bool takenAway = (::flock(fd, LOCK_EX | LOCK_NB) != 0 && errno == EWOULDBLOCK)
             || (::fstat(fd, &status) == 0 && status.st_nlink == 0);
         if (takenAway) {
@@ -139,7 +139,7 @@ void writeAll(int fd, QByteArrayView bytes)
 SmallFileContents readSmallFile(const QString &path, qint64 maximumSize)
 {
     const QByteArray nativeName = QFile::encodeName(path);
-    struct stat status {};
+    struct stat status = {};
     if (::stat(nativeName.constData(), &status) != 0)
         return errno == ENOENT ? SmallFileContents{} : SmallFileContents{true, {}, errnoText(errno)};
     const QString tooBig = u"it is bigger than %1 bytes"_qs.arg(maximumSize);
@@ -215,7 +215,7 @@ void removeInterruptedReplaces(const QString &path)
         if (!isTemporaryName(name, prefix))
             continue;
         const QByteArray nativeName = QFile::encodeName(folder.filePath(name));
-        struct stat status {};
+        struct stat status = {};
         if (::lstat(nativeName.constData(), &status) != 0 || !S_ISREG(status.st_mode)
             || status.st_uid != ::geteuid())
             continue;

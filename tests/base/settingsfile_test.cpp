@@ -292,12 +292,12 @@ TEST_F(SettingsFileTest, FileThatIsNoRegularFileIsMovedAsideUnread)
         SCOPED_TRACE(name);
         QFile::remove(badPath);
         ASSERT_TRUE(make());
-        struct stat made {};
+        struct stat made = {};
         ASSERT_EQ(lstat(QFile::encodeName(path).constData(), &made), 0);
 
         SettingsFile settings = openedSettings();
         EXPECT_EQ(settings.readString(u"A"_qs, u"default"_qs), u"default"_qs);
-        struct stat aside {};
+        struct stat aside = {};
         ASSERT_EQ(lstat(QFile::encodeName(badPath).constData(), &aside), 0);
         EXPECT_EQ(aside.st_ino, made.st_ino) << "not moved aside";
 

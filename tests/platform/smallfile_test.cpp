@@ -218,7 +218,7 @@ TEST_F(SmallFileTest, ReplacesBytesKeepingLinkAndPermissions)
 
     EXPECT_TRUE(QFileInfo(path).isSymLink());
     EXPECT_EQ(readBytes(target), "new bytes");
-    struct stat status {};
+    struct stat status = {};
     ASSERT_EQ(stat(QFile::encodeName(target).constData(), &status), 0);
     EXPECT_EQ(status.st_mode & 07777, 0640u);
     EXPECT_EQ(QDir(QFileInfo(target).path()).entryList(QDir::Files | QDir::Hidden),
