@@ -119,8 +119,8 @@ TAboutBox::TAboutBox(const QString &executablePath, QWidget *parent)
 
 TAboutBox::TAboutBox(const QString &executablePath, QStringView webSite, QRandomGenerator random,
                      QWidget *parent)
-    : QDialog(parent, Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint
-                          | Qt::WindowCloseButtonHint)
+    : QDialog(parent,
+              Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint)
     , m_executablePath(executablePath)
     , m_webSite(webSite.toString())
     , m_rain(random, RainChars)
@@ -203,7 +203,8 @@ void TAboutBox::FormCreate()
 
     const QString title = TranslateString(u"About %s"_qs);
     const qsizetype placeholder = title.indexOf(u"%s"_qs);
-    setWindowTitle(placeholder < 0 ? title : QString(title).replace(placeholder, 2, AppProductName));
+    setWindowTitle(placeholder < 0 ? title
+                                   : QString(title).replace(placeholder, 2, AppProductName));
     Label2->setText(AppProductName + u' ' + AppVersion);
 
     BitBtn1->setText(TranslateString(u"OK"_qs));
@@ -269,8 +270,8 @@ void TAboutBox::tmTimerTimer()
 QRegion TAboutBox::rainRegion() const
 {
     QRegion region(rect());
-    for (const QWidget *panel : {static_cast<const QWidget *>(Panel1),
-                                 static_cast<const QWidget *>(PanelEgg)}) {
+    for (const QWidget *panel :
+         {static_cast<const QWidget *>(Panel1), static_cast<const QWidget *>(PanelEgg)}) {
         if (panel->isVisibleTo(this))
             region -= panel->geometry();
     }

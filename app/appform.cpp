@@ -63,7 +63,8 @@ TAppForm::TAppForm(QWidget *parent)
     connect(ui.SelectFile2, &QAction::triggered, this, &TAppForm::SelectFile2Click);
     connect(ui.NoSound1, &QAction::triggered, this, &TAppForm::NoSound1Click);
     connect(ui.NoSound2, &QAction::triggered, this, &TAppForm::NoSound2Click);
-    connect(ui.UpdateNotifications1, &QAction::triggered, this, &TAppForm::UpdateNotifications1Click);
+    connect(ui.UpdateNotifications1, &QAction::triggered, this,
+            &TAppForm::UpdateNotifications1Click);
     connect(ui.About1, &QAction::triggered, this, &TAppForm::About1Click);
     connect(ui.Language1, &QAction::triggered, this, &TAppForm::Language1Click);
     connect(ui.SendFeedback1, &QAction::triggered, this, &TAppForm::SendFeedback1Click);
@@ -79,13 +80,14 @@ void TAppForm::showSettings(const AppFormSettings &settings)
     for (const AlertKind kind : {AlertKind::Low, AlertKind::Full}) {
         // Checked exactly while the stored choice is "None": choosing it again keeps it chosen,
         // and only a chosen file clears it.
-        (kind == AlertKind::Low ? ui.NoSound1 : ui.NoSound2)->setChecked(settings.alert(kind).noSound);
+        (kind == AlertKind::Low ? ui.NoSound1 : ui.NoSound2)
+            ->setChecked(settings.alert(kind).noSound);
         showLevel(kind, settings.alert(kind).level);
     }
     ui.MinimizetoSystemTray1->setChecked(settings.minimizeToTray);
     ui.StartMinimized1->setChecked(settings.minimizeStartup);
-    for (const auto &[box, kind] : {std::pair(ui.CheckBoxFull, AlertKind::Full),
-                                    std::pair(ui.CheckBoxLow, AlertKind::Low)}) {
+    for (const auto &[box, kind] :
+         {std::pair(ui.CheckBoxFull, AlertKind::Full), std::pair(ui.CheckBoxLow, AlertKind::Low)}) {
         const QSignalBlocker quiet(box);
         box->setChecked(settings.alert(kind).enabled);
     }

@@ -63,9 +63,8 @@ void Application::connectWindow()
     connect(window, &TAppForm::minimizeToTrayChosen, this, &Application::setMinimizeToTray);
     connect(window, &TAppForm::minimizeStartupChosen, this, &Application::setMinimizeStartup);
     connect(window, &TAppForm::autostartChosen, this, &Application::setAutostart);
-    connect(window, &TAppForm::updateNotificationsChosen, this, [this](bool on) {
-        reportErrors([&] { m_updateCheck->setShowUpdate(on); });
-    });
+    connect(window, &TAppForm::updateNotificationsChosen, this,
+            [this](bool on) { reportErrors([&] { m_updateCheck->setShowUpdate(on); }); });
     connect(window, &TAppForm::resetChosen, this, &Application::resetToDefaults);
     connect(window, &TAppForm::helpChosen, this, &Application::openHelp);
     connect(window, &TAppForm::aboutChosen, this, &Application::showAbout);
@@ -101,8 +100,7 @@ void Application::FormCreate()
     m_alerts = std::make_unique<AlertPresenter>(*m_settings);
     // The language chosen in the language dialog, else the user's interface language. A
     // language file that cannot be read is reported, and every text stays English.
-    reportErrors(
-        [this] { LoadLanguage(StoredLanguageFile(SettingsFolder), m_executablePath); });
+    reportErrors([this] { LoadLanguage(StoredLanguageFile(SettingsFolder), m_executablePath); });
     initSoundEngine();
     // The first reading now, so that an alert already due fires before the window first shows.
     reportErrors([this] { m_monitor->Timer1Timer(); });

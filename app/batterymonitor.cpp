@@ -4,8 +4,7 @@ using platform::PowerSource;
 using platform::PowerStatus;
 using Tone = BatteryDisplay::Tone;
 
-BatteryMonitor::BatteryMonitor(std::unique_ptr<platform::PowerStatusReader> reader,
-                               QObject *parent)
+BatteryMonitor::BatteryMonitor(std::unique_ptr<platform::PowerStatusReader> reader, QObject *parent)
     : QObject(parent)
     , m_reader(std::move(reader))
     , Timer1(this)

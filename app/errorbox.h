@@ -19,7 +19,7 @@ inline void ShowErrorBox(QWidget *parent, const QString &message)
 
 // Runs a handler and shows any error it raises in the error box, so one failing step reports
 // itself and the program goes on.
-template<typename Handler>
+template <typename Handler>
 void RunReportingErrors(QWidget *parent, Handler &&handler)
 {
     try {

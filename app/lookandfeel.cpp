@@ -17,8 +17,8 @@ void loadTahomaIfMissing()
 {
     if (QFontDatabase::families().contains(u"Tahoma"_qs))
         return;
-    for (const auto &file : {u"/usr/share/wine/fonts/tahoma.ttf"_qs,
-                             u"/usr/share/wine/fonts/tahomabd.ttf"_qs}) {
+    for (const auto &file :
+         {u"/usr/share/wine/fonts/tahoma.ttf"_qs, u"/usr/share/wine/fonts/tahomabd.ttf"_qs}) {
         if (QFile::exists(file))
             QFontDatabase::addApplicationFont(file);
     }

@@ -1,5 +1,5 @@
-#include "application.h"
 #include "appform.h"
+#include "application.h"
 #include "lookandfeel.h"
 #include "platform/instancemarker.h"
 #include "platform/windowpositioning.h"

@@ -150,7 +150,8 @@ bool Settings::isOn(Key key) const
 int Settings::level(Key key) const
 {
     const KeyRule &rule = ruleOf(key);
-    return std::clamp(m_file.readInteger(nameOf(rule), rule.defaultLevel), rule.lowest, rule.highest);
+    return std::clamp(m_file.readInteger(nameOf(rule), rule.defaultLevel), rule.lowest,
+                      rule.highest);
 }
 
 void Settings::store(Key key, const QString &value)

@@ -98,7 +98,8 @@ void SettingsFile::writeString(const QString &key, const QString &value)
     // Written raw, a line break would turn the rest of the value into lines of their own, and
     // so into keys.
     if (value.contains(u'\r') || value.contains(u'\n'))
-        throw AppError(u"\"%1\" holds a line break, which the settings file cannot store."_qs.arg(value));
+        throw AppError(
+            u"\"%1\" holds a line break, which the settings file cannot store."_qs.arg(value));
     m_text.setValue(key, value);
 }
 
@@ -112,6 +113,7 @@ void SettingsFile::save() const
     try {
         platform::replaceSmallFile(m_path, m_text.fileBytes());
     } catch (const SystemError &error) {
-        throw SystemError::fromErrno(error.code(), u"Could not save the settings to \"%1\""_qs.arg(m_path));
+        throw SystemError::fromErrno(error.code(),
+                                     u"Could not save the settings to \"%1\""_qs.arg(m_path));
     }
 }

@@ -82,8 +82,9 @@ Scan scanText(QStringView text, QStringView key)
         const Line line = classify(text.sliced(start, lineEnd - start));
         switch (line.kind) {
         case Line::Kind::Header:
-            section = line.name.compare(SettingsSection, Qt::CaseInsensitive) == 0 ? Section::Settings
-                                                                                   : Section::Other;
+            section = line.name.compare(SettingsSection, Qt::CaseInsensitive) == 0
+                          ? Section::Settings
+                          : Section::Other;
             if (section == Section::Settings)
                 scan.insertAt = end;
             break;

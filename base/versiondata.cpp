@@ -40,12 +40,14 @@ void ReadVersionData(const QString &fileName, TEXEVersionData &data)
 
 void ReadVersionData(const VersionResource &resource, TEXEVersionData &data)
 {
-    const std::optional<QByteArrayView> translations = resource.value(u"\\VarFileInfo\\Translation\\");
+    const std::optional<QByteArrayView> translations =
+        resource.value(u"\\VarFileInfo\\Translation\\");
     const QList<VersionTranslation> pairs =
         translations ? VersionTranslations(*translations) : QList<VersionTranslation>();
     if (pairs.isEmpty()) {
-        throw SystemError(ENODATA, u"The version information of %1 has no translation table."_qs
-                                       .arg(QDir::toNativeSeparators(resource.fileName())));
+        throw SystemError(ENODATA,
+                          u"The version information of %1 has no translation table."_qs.arg(
+                              QDir::toNativeSeparators(resource.fileName())));
     }
     // The first pair names the table the program reads; other translations are ignored.
     const QString table = u"\\StringFileInfo\\"_qs + StringTableName(pairs.first()) + u'\\';

@@ -15,6 +15,7 @@ namespace {
 // A laptop with two batteries and a mains adapter, as the kernel lists it.
 bool writeLaptop(const QString &root)
 {
+    // clang-format off
     const std::pair<const char *, const char *> files[] = {
         {"BAT0/type", "Battery"},         {"BAT0/present", "1"},
         {"BAT0/status", "Discharging"},   {"BAT0/capacity", "81"},
@@ -24,6 +25,7 @@ bool writeLaptop(const QString &root)
         {"BAT1/energy_now", "8000000"},   {"BAT1/energy_full", "20000000"},
         {"AC/type", "Mains"},             {"AC/online", "0"},
     };
+    // clang-format on
     for (const auto &[name, value] : files) {
         const QString path = root + u'/' + QString::fromLatin1(name);
         QFile file(path);

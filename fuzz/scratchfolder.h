@@ -9,7 +9,8 @@
 // far more than the code under test.
 inline QString ScratchFolder()
 {
-    static const QTemporaryDir folder((QDir(u"/dev/shm"_qs).exists() ? u"/dev/shm"_qs : QDir::tempPath())
-                                      + u"/ampelora-fuzz-XXXXXX"_qs);
+    static const QTemporaryDir folder(
+        (QDir(u"/dev/shm"_qs).exists() ? u"/dev/shm"_qs : QDir::tempPath())
+        + u"/ampelora-fuzz-XXXXXX"_qs);
     return folder.path();
 }

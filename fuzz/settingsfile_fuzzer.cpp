@@ -21,7 +21,7 @@
 
 namespace {
 
-const QString Keys[] = {u"SoundLowBattery"_qs, u"SoundFullBattery"_qs, u"MinimizeToSystemTray"_qs,
+const QString Keys[] = {u"SoundLowBattery"_qs,  u"SoundFullBattery"_qs, u"MinimizeToSystemTray"_qs,
                         u"MinimizeStartup"_qs,  u"AlertFull"_qs,        u"AlertLow"_qs,
                         u"AlertFullPercent"_qs, u"AlertLowPercent"_qs};
 const QString Absent = u"\u0001absent"_qs;
@@ -61,8 +61,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     const std::string fileBytes = input.ConsumeRemainingBytesAsString();
     {
         QFile file(path);
-        check(file.open(QIODevice::WriteOnly) && file.write(fileBytes.data(), qint64(fileBytes.size()))
-                  == qint64(fileBytes.size()),
+        check(file.open(QIODevice::WriteOnly)
+                  && file.write(fileBytes.data(), qint64(fileBytes.size()))
+                         == qint64(fileBytes.size()),
               "cannot write the input");
     }
 
@@ -76,10 +77,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
         settings.writeString(key, value);
         check(!value.contains(u'\r') && !value.contains(u'\n'), "a line break was accepted");
         QStringList expected = before;
-        expected[std::distance(std::begin(Keys), std::find(std::begin(Keys), std::end(Keys), key))] = value;
+        expected[std::distance(std::begin(Keys),
+                               std::find(std::begin(Keys), std::end(Keys), key))] = value;
         check(readAll(settings) == expected, "writing one key changed another");
     } catch (const AppError &) {
-        check(value.contains(u'\r') || value.contains(u'\n'), "a value without a line break was refused");
+        check(value.contains(u'\r') || value.contains(u'\n'),
+              "a value without a line break was refused");
         check(readAll(settings) == before, "a refused value changed the settings");
     }
 

@@ -17,10 +17,10 @@
 
 namespace {
 
-const QString StringKeys[] = {u"CompanyName"_qs,     u"FileDescription"_qs, u"FileVersion"_qs,
-                              u"InternalName"_qs,    u"LegalCopyright"_qs,  u"LegalTrademarks"_qs,
-                              u"OriginalFileName"_qs, u"ProductName"_qs,    u"ProductVersion"_qs,
-                              u"Comments"_qs,        u"PrivateBuild"_qs,    u"SpecialBuild"_qs};
+const QString StringKeys[] = {u"CompanyName"_qs,      u"FileDescription"_qs, u"FileVersion"_qs,
+                              u"InternalName"_qs,     u"LegalCopyright"_qs,  u"LegalTrademarks"_qs,
+                              u"OriginalFileName"_qs, u"ProductName"_qs,     u"ProductVersion"_qs,
+                              u"Comments"_qs,         u"PrivateBuild"_qs,    u"SpecialBuild"_qs};
 
 void check(bool condition, const char *what)
 {
@@ -53,7 +53,8 @@ VersionInfo readInfo(QByteArrayView block)
     for (const VersionTranslation translation : info.translations.mid(0, 4)) {
         VersionStringTable table{translation, {}};
         for (const QString &key : StringKeys) {
-            const QString path = u"\\StringFileInfo\\"_qs + StringTableName(translation) + u'\\' + key;
+            const QString path =
+                u"\\StringFileInfo\\"_qs + StringTableName(translation) + u'\\' + key;
             if (const auto text = query(block, path))
                 table.strings.append({key, VersionText(*text)});
         }
@@ -102,7 +103,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     const QString path = ScratchFolder() + u"/program"_qs;
     {
         QFile file(path);
-        check(file.open(QIODevice::WriteOnly) && file.write(bytes.data(), bytes.size()) == bytes.size(),
+        check(file.open(QIODevice::WriteOnly)
+                  && file.write(bytes.data(), bytes.size()) == bytes.size(),
               "cannot write the input");
     }
     try {

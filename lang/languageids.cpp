@@ -15,6 +15,7 @@ struct LanguageId
 
 // Windows builds an id from a primary language number in its low ten bits and a region number
 // above them; the values are Windows's own.
+// clang-format off
 constexpr LanguageId LanguageIds[] = {
     {u"af", 1078}, {u"af-ZA", 1078},
     {u"ar", 1025}, {u"ar-SA", 1025}, {u"ar-EG", 3073}, {u"ar-AE", 14337},
@@ -78,11 +79,13 @@ constexpr LanguageId LanguageIds[] = {
     {u"zh", 2052}, {u"zh-CN", 2052}, {u"zh-TW", 1028}, {u"zh-HK", 3076}, {u"zh-SG", 4100},
     {u"zh-MO", 5124},
 };
+// clang-format on
 
 std::optional<quint16> findId(QStringView locale)
 {
-    const auto found = std::find_if(std::begin(LanguageIds), std::end(LanguageIds),
-                                    [locale](const LanguageId &entry) { return entry.locale == locale; });
+    const auto found =
+        std::find_if(std::begin(LanguageIds), std::end(LanguageIds),
+                     [locale](const LanguageId &entry) { return entry.locale == locale; });
     if (found == std::end(LanguageIds))
         return std::nullopt;
     return found->id;

@@ -5,8 +5,8 @@
 #include <QAbstractItemView>
 #include <QPainter>
 #include <QStyleOptionComboBox>
-#include <QStyledItemDelegate>
 #include <QStylePainter>
+#include <QStyledItemDelegate>
 
 namespace {
 
@@ -89,8 +89,8 @@ void TLanguageList::paintEvent(QPaintEvent * /*event*/)
     painter.drawComplexControl(QStyle::CC_ComboBox, option);
     if (currentIndex() < 0)
         return;
-    const QRect field = style()->subControlRect(QStyle::CC_ComboBox, &option,
-                                                QStyle::SC_ComboBoxEditField, this);
+    const QRect field =
+        style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, this);
     // Like a focused drop-down list of the desktop, the chosen entry shows selected.
     const bool selected = hasFocus();
     painter.setBrush(selected ? palette().highlight() : palette().base());

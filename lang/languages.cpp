@@ -39,7 +39,8 @@ QString fileForUserLanguage(const LocaleEnvironment &environment)
     if (!languageId)
         return {};
     // An unreadable list is as good as an empty one.
-    const platform::SmallFileContents codes = platform::readSmallFile(codesPath, MaximumLanguageFileSize);
+    const platform::SmallFileContents codes =
+        platform::readSmallFile(codesPath, MaximumLanguageFileSize);
     const QString wanted =
         LanguageFileForId(SplitLines(DecodeText(codes.bytes, QStringConverter::System)),
                           QString::number(*languageId))
@@ -80,11 +81,12 @@ void LoadLanguage(const QString &fileName, const QString &executablePath,
 
 QStringList ReadLanguageLines(const QString &path)
 {
-    const platform::SmallFileContents contents = platform::readSmallFile(path, MaximumLanguageFileSize);
+    const platform::SmallFileContents contents =
+        platform::readSmallFile(path, MaximumLanguageFileSize);
     if (!contents.exists || !contents.failure.isEmpty()) {
         const QString reason = contents.exists ? contents.failure : u"it is gone"_qs;
-        throw AppError(u"The language file %1 cannot be read: %2."_qs
-                           .arg(QDir::toNativeSeparators(path), reason));
+        throw AppError(u"The language file %1 cannot be read: %2."_qs.arg(
+            QDir::toNativeSeparators(path), reason));
     }
     return SplitLines(DecodeText(contents.bytes, QStringConverter::Utf8));
 }

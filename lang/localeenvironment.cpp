@@ -64,9 +64,10 @@ LocaleParts SplitLocaleName(QStringView name)
     if (parts.size() > 1 && parts.first().size() == 4 && isAsciiLetters(parts.first()))
         parts.removeFirst();
     const QStringView region = parts.isEmpty() ? QStringView() : parts.first();
-    const bool validLanguage = (language.size() == 2 || language.size() == 3) && isAsciiLetters(language);
+    const bool validLanguage =
+        (language.size() == 2 || language.size() == 3) && isAsciiLetters(language);
     const bool validRegion = region.isEmpty() || (region.size() == 2 && isAsciiLetters(region))
-        || (region.size() == 3 && isAsciiDigits(region));
+                             || (region.size() == 3 && isAsciiDigits(region));
     if (parts.size() > 1 || !validLanguage || !validRegion)
         return {};
     return {language.toString().toLower(), region.toString().toUpper()};

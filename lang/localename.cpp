@@ -31,5 +31,6 @@ QString LocaleNameFor(const LocaleEnvironment &environment)
     if (known.language() != language
         || (territory != QLocale::AnyTerritory && known.territory() != territory))
         return UnknownLocale;
-    return QLocale::languageToCode(known.language()) + u'-' + QLocale::territoryToCode(known.territory());
+    return QLocale::languageToCode(known.language()) + u'-'
+           + QLocale::territoryToCode(known.territory());
 }

@@ -9,9 +9,8 @@ namespace {
 
 // The box's buttons in the order they are created, each with the result it gives.
 constexpr std::pair<QMessageBox::StandardButton, ModalResult> ButtonResults[] = {
-    {QMessageBox::Ok, mrOk},         {QMessageBox::Cancel, mrCancel},
-    {QMessageBox::Abort, mrAbort},   {QMessageBox::Retry, mrRetry},
-    {QMessageBox::Ignore, mrIgnore}, {QMessageBox::Yes, mrYes},
+    {QMessageBox::Ok, mrOk},       {QMessageBox::Cancel, mrCancel}, {QMessageBox::Abort, mrAbort},
+    {QMessageBox::Retry, mrRetry}, {QMessageBox::Ignore, mrIgnore}, {QMessageBox::Yes, mrYes},
     {QMessageBox::No, mrNo},
 };
 

@@ -26,7 +26,7 @@ QByteArray RestartScript(const QString &executablePath)
            "# It is safe to delete this file.\n"
            "sleep 1\n"
            "exec "
-        + singleQuoted(QFile::encodeName(executablePath)) + '\n';
+           + singleQuoted(QFile::encodeName(executablePath)) + '\n';
 }
 
 QString WriteRestartScript(const QString &settingsFolder, const QString &executablePath)

@@ -82,8 +82,8 @@ void TNotificationStack::UpdatePositions()
         WindowAnimator *animator = WindowAnimator::of(window);
         top -= window->height();
         // The newest window arrives in half the time the others take to make room.
-        const int duration = windowIndex == 0 ? InPositionAnimationDuration / 2
-                                              : InPositionAnimationDuration;
+        const int duration =
+            windowIndex == 0 ? InPositionAnimationDuration / 2 : InPositionAnimationDuration;
         animator->animatePosition(workAreaRight() - window->width(), top, duration,
                                   EaseCurve::OutBack, LayoutAnimation);
         animator->animateOpacity(WindowAnimator::Opaque, InAlphaAnimationDuration,

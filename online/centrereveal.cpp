@@ -19,7 +19,8 @@ void showFraction(QWidget *window, qreal fraction)
     const QSize full = window->size();
     const int width = std::max(1, qRound(full.width() * fraction));
     const int height = std::max(1, qRound(full.height() * fraction));
-    window->setMask(QRegion((full.width() - width) / 2, (full.height() - height) / 2, width, height));
+    window->setMask(
+        QRegion((full.width() - width) / 2, (full.height() - height) / 2, width, height));
 }
 
 // One reveal at a time: a new one takes over from where the running one is.

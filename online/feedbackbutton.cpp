@@ -26,7 +26,8 @@ void TFeedbackSendButton::paintEvent(QPaintEvent *)
     const QSize pictureSize = iconSize();
     const int pictureTop = (height() - pictureSize.height()) / 2;
     const QIcon::Mode mode = isEnabled() ? QIcon::Normal : QIcon::Disabled;
-    painter.drawPixmap(PictureMargin, pictureTop, picture.pixmap(pictureSize, devicePixelRatioF(), mode));
+    painter.drawPixmap(PictureMargin, pictureTop,
+                       picture.pixmap(pictureSize, devicePixelRatioF(), mode));
 
     const int captionLeft = PictureMargin + pictureSize.width() + PictureSpacing;
     const QRect captionBox(captionLeft, 0, width() - captionLeft - PictureMargin, height());

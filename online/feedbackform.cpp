@@ -6,8 +6,8 @@
 #include "lang/textlines.h"
 #include "notify/formcontrols.h"
 #include "online/feedbackbutton.h"
-#include "online/feedbackpanel.h"
 #include "online/feedbackmemo.h"
+#include "online/feedbackpanel.h"
 #include "online/feedbackwait.h"
 
 #include <QApplication>
@@ -63,7 +63,8 @@ TFeedbackForm::TFeedbackForm(QWidget *parent, FeedbackPost post)
                          QRect(3, 3, 257, 40)))
     , Panel5(choicePanel(Panel3, u"Panel5"_qs, u":/feedback/dislike.svg"_qs, u"Image2"_qs,
                          QRect(266, 3, 256, 40)))
-    , Label1(label(this, u"Label1"_qs, QRect(3, 49, 519, 19), tahoma(16), Qt::AlignLeft | Qt::AlignTop))
+    , Label1(label(this, u"Label1"_qs, QRect(3, 49, 519, 19), tahoma(16),
+                   Qt::AlignLeft | Qt::AlignTop))
     , Label2(label(this, u"Label2"_qs, QRect(3, 74, 519, 16), tahoma(13, true),
                    Qt::AlignLeft | Qt::AlignTop))
     , Memo1(placed(new TFeedbackMemo(MessageMaxLength, this), u"Memo1"_qs, QRect(3, 96, 519, 158)))
@@ -100,8 +101,10 @@ TFeedbackForm::TFeedbackForm(QWidget *parent, FeedbackPost post)
     setTabOrder(Edit1, BitBtn1);
     Memo1->setFocus();
 
-    connect(Panel4, &TFeedbackChoicePanel::leftButtonPressed, this, &TFeedbackForm::Image1MouseDown);
-    connect(Panel5, &TFeedbackChoicePanel::leftButtonPressed, this, &TFeedbackForm::Image2MouseDown);
+    connect(Panel4, &TFeedbackChoicePanel::leftButtonPressed, this,
+            &TFeedbackForm::Image1MouseDown);
+    connect(Panel5, &TFeedbackChoicePanel::leftButtonPressed, this,
+            &TFeedbackForm::Image2MouseDown);
     connect(BitBtn1, &QPushButton::clicked, this, &TFeedbackForm::BitBtn1Click);
 
     FormCreate();

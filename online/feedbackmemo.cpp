@@ -40,7 +40,8 @@ void TFeedbackMemo::keyPressEvent(QKeyEvent *event)
     const bool lineBreak = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
     const QString typed = lineBreak ? u"\n"_qs : event->text();
     // Control characters are editing keys (Backspace, Ctrl+V ...), not text.
-    const bool insertsText = !typed.isEmpty() && (lineBreak || typed.front().category() != QChar::Other_Control);
+    const bool insertsText =
+        !typed.isEmpty() && (lineBreak || typed.front().category() != QChar::Other_Control);
     if (insertsText && typed.size() > room()) {
         event->accept();
         return;

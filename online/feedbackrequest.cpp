@@ -24,7 +24,8 @@ QString FeedbackMessage(const QString &boxText)
     return TrimSpacesAndControls(SplitLines(boxText).join(CrLf)).toString();
 }
 
-QString FeedbackBody(QStringView englishCaption, const QString &shownCaption, const QString &message)
+QString FeedbackBody(QStringView englishCaption, const QString &shownCaption,
+                     const QString &message)
 {
     if (englishCaption.isEmpty())
         return message;

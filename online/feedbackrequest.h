@@ -24,7 +24,8 @@ QString FeedbackMessage(const QString &boxText);
 // The feedback field: the chosen panel's English caption, with the shown one in parentheses when
 // the interface translated it, then CR and the message; the message alone when nothing is chosen
 // (englishCaption empty).
-QString FeedbackBody(QStringView englishCaption, const QString &shownCaption, const QString &message);
+QString FeedbackBody(QStringView englishCaption, const QString &shownCaption,
+                     const QString &message);
 
 // The fields of the post, in order: command, program name, version, feedback and, only when an
 // address was given, the address.

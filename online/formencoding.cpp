@@ -4,8 +4,9 @@ namespace {
 
 bool isUnreserved(char byte, FormDialect dialect)
 {
-    return (byte >= 'A' && byte <= 'Z') || (byte >= 'a' && byte <= 'z') || (byte >= '0' && byte <= '9')
-        || byte == '-' || byte == '.' || byte == '_' || (byte == '*' && dialect == FormDialect::Plain);
+    return (byte >= 'A' && byte <= 'Z') || (byte >= 'a' && byte <= 'z')
+           || (byte >= '0' && byte <= '9') || byte == '-' || byte == '.' || byte == '_'
+           || (byte == '*' && dialect == FormDialect::Plain);
 }
 
 void appendEncoded(QByteArray &body, QStringView text, FormDialect dialect)

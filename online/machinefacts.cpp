@@ -21,8 +21,8 @@ QString distributionName(const platform::OsRelease &release)
         return release.name;
     if (release.prettyName.isEmpty())
         return u"Linux"_qs;
-    const qsizetype version = release.versionId.isEmpty()
-        ? -1 : release.prettyName.indexOf(u' ' + release.versionId);
+    const qsizetype version =
+        release.versionId.isEmpty() ? -1 : release.prettyName.indexOf(u' ' + release.versionId);
     return version > 0 ? release.prettyName.left(version) : release.prettyName;
 }
 
@@ -35,16 +35,16 @@ QString osDescriptionOf(const platform::OsRelease &release, const QString &kerne
     const QString edition = is64Bit ? u"64-bit Edition"_qs : u"32-bit Edition"_qs;
     const QString name = distributionName(release);
     if (!release.versionId.isEmpty())
-        return name + u" (Version "_qs + release.versionId + u", OS Build "_qs + kernelRelease + u", "_qs
-            + edition + u')';
+        return name + u" (Version "_qs + release.versionId + u", OS Build "_qs + kernelRelease
+               + u", "_qs + edition + u')';
 
     static const QRegularExpression kernelNumbers(u"^(\\d+)(?:\\.(\\d+))?(?:\\.(\\d+))?"_qs);
     const QRegularExpressionMatch numbers = kernelNumbers.match(kernelRelease);
     const auto number = [&numbers](int index) {
         return numbers.captured(index).isEmpty() ? u"0"_qs : numbers.captured(index);
     };
-    return name + u" (Version "_qs + number(1) + u'.' + number(2) + u", Build "_qs + number(3) + u", "_qs
-        + edition + u')';
+    return name + u" (Version "_qs + number(1) + u'.' + number(2) + u", Build "_qs + number(3)
+           + u", "_qs + edition + u')';
 }
 
 QString OSDescription()
@@ -64,7 +64,8 @@ QString machineGuidFrom(const QString &machineIdPath)
     if (machineId.isEmpty())
         return {};
     QByteArray bytes = QMessageAuthenticationCode::hash(
-        machineId, QByteArray::fromRawData(MachineGuidKey, sizeof MachineGuidKey), QCryptographicHash::Sha256);
+        machineId, QByteArray::fromRawData(MachineGuidKey, sizeof MachineGuidKey),
+        QCryptographicHash::Sha256);
     bytes.truncate(16);
     // Marked as a random (version 4) UUID, as the machine's own GUIDs are.
     bytes[6] = static_cast<char>((bytes.at(6) & 0x0F) | 0x40);

@@ -71,15 +71,16 @@ bool isStatusError(QNetworkReply::NetworkError error)
 {
     const int code = error;
     return code > 200 && error != QNetworkReply::ContentReSendError
-        && error != QNetworkReply::ProtocolUnknownError && error != QNetworkReply::ProtocolFailure;
+           && error != QNetworkReply::ProtocolUnknownError
+           && error != QNetworkReply::ProtocolFailure;
 }
 
 QString post(const QString &url, const QStringList &fields, int timeoutMs, bool secure)
 {
     const QString failed = u"Posting to "_qs + url + u" failed: "_qs;
     const auto tooLong = [&failed] {
-        return TransportError(failed + u"the reply is longer than "_qs + QString::number(MaximumReplySize)
-                              + u" bytes"_qs);
+        return TransportError(failed + u"the reply is longer than "_qs
+                              + QString::number(MaximumReplySize) + u" bytes"_qs);
     };
 
     QNetworkRequest request{QUrl(url)};
@@ -90,11 +91,12 @@ QString post(const QString &url, const QStringList &fields, int timeoutMs, bool 
     // "Connection: close" is a header of HTTP/1.1; HTTP/2 forbids it.
     request.setAttribute(QNetworkRequest::Http2AllowedAttribute, false);
     if (!secure)
-        request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
+        request.setAttribute(QNetworkRequest::RedirectPolicyAttribute,
+                             QNetworkRequest::ManualRedirectPolicy);
 
     QNetworkAccessManager manager;
-    const std::unique_ptr<QNetworkReply> reply{
-        manager.post(request, encodeForm(fields, secure ? FormDialect::Secure : FormDialect::Plain))};
+    const std::unique_ptr<QNetworkReply> reply{manager.post(
+        request, encodeForm(fields, secure ? FormDialect::Secure : FormDialect::Plain))};
     reply->setReadBufferSize(ReadBufferSize);
 
     QByteArray body;
@@ -135,7 +137,8 @@ QString post(const QString &url, const QStringList &fields, int timeoutMs, bool 
         if (tooBig)
             throw tooLong();
         if (timedOut)
-            throw TransportError(failed + u"no reply within "_qs + QString::number(timeoutMs) + u" ms"_qs);
+            throw TransportError(failed + u"no reply within "_qs + QString::number(timeoutMs)
+                                 + u" ms"_qs);
         throw TransportError(failed + u"interrupted"_qs);
     }
     takeBody();
@@ -204,7 +207,8 @@ QString TagValue(const QString &line, const QString &tag)
     const QString name = asciiLower(tag);
     const QString opening = u'<' + name + u'>';
     const QString closing = u"</"_qs + name + u'>';
-    if (line.size() < opening.size() + closing.size() || !line.startsWith(opening) || !line.endsWith(closing))
+    if (line.size() < opening.size() + closing.size() || !line.startsWith(opening)
+        || !line.endsWith(closing))
         return {};
     return line.mid(opening.size(), line.size() - opening.size() - closing.size());
 }

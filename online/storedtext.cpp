@@ -20,7 +20,8 @@ public:
     void advance(quint8 scrambled)
     {
         // Unsigned arithmetic: the product wraps, as the state is taken modulo 65536.
-        m_state = static_cast<std::uint16_t>((std::uint32_t{m_state} + scrambled) * Multiplier + Addend);
+        m_state =
+            static_cast<std::uint16_t>((std::uint32_t{m_state} + scrambled) * Multiplier + Addend);
     }
 
 private:

@@ -47,7 +47,8 @@ QStringList firstLines(QStringView text, qsizetype count)
         while (end < text.size() && text[end] != u'\r' && text[end] != u'\n')
             ++end;
         lines.append(text.sliced(start, end - start).toString());
-        if (end < text.size() && text[end] == u'\r' && end + 1 < text.size() && text[end + 1] == u'\n')
+        if (end < text.size() && text[end] == u'\r' && end + 1 < text.size()
+            && text[end + 1] == u'\n')
             ++end;
         start = end + 1;
     }
@@ -84,7 +85,8 @@ UpdateCheckContext ProgramUpdateCheckContext()
         .storeFolder = UserProgramFolder(AppCompanyName, AppProductName),
         .endpoint = CheckEndpoint(),
         .plainHttpFallback = PlainHttpFallback,
-        .today = [] { return QLocale::system().toString(QDate::currentDate(), QLocale::ShortFormat); },
+        .today =
+            [] { return QLocale::system().toString(QDate::currentDate(), QLocale::ShortFormat); },
         .postForm = &PostForm,
     };
 }
@@ -133,10 +135,9 @@ UpdateCheckResult CheckNow(const UpdateCheckContext &context)
     if (!secureReplied) {
         CheckFailed = true;
         // A plain reply clears every earlier mark, the store's included; a secure one does not.
-        if (!context.plainHttpFallback
-            || !guarded([&] {
-                   reply = context.postForm(u"http://"_qs + context.endpoint, fields, CheckTimeoutMs);
-               }))
+        if (!context.plainHttpFallback || !guarded([&] {
+                reply = context.postForm(u"http://"_qs + context.endpoint, fields, CheckTimeoutMs);
+            }))
             return result;
         CheckFailed = false;
     }

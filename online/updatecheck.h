@@ -34,8 +34,8 @@ struct UpdateCheckResult
 {
     bool UpdateAvailable = false; // a version is to be announced
     QString LatestVersion;
-    QString LatestURL;            // the download address, as the server sent it
-    int ShowUpdateSetting = 1;    // as read by this check
+    QString LatestURL;         // the download address, as the server sent it
+    int ShowUpdateSetting = 1; // as read by this check
     // Open for the rest of the run; from now on only the GUI thread uses it.
     std::unique_ptr<UpdateStore> store;
 };

@@ -12,7 +12,8 @@ QString UpdateStoreKeyName(const QString &appName)
     ascii.reserve(appName.size());
     for (const QChar c : appName)
         ascii.append(c.unicode() < 0x80 ? static_cast<char>(c.unicode()) : '?');
-    return QString::fromLatin1(QCryptographicHash::hash(ascii, QCryptographicHash::Md5).toHex().toUpper());
+    return QString::fromLatin1(
+        QCryptographicHash::hash(ascii, QCryptographicHash::Md5).toHex().toUpper());
 }
 
 UpdateStore::UpdateStore(const QString &folder, const QString &appName)

@@ -12,8 +12,8 @@ struct PowerStatus
 {
     PowerSource source = PowerSource::Unknown;
     bool hasBattery = false;
-    bool charging = false;       // a battery takes charge
-    std::optional<int> percent;  // 0 to 100; none when no battery tells its charge
+    bool charging = false;      // a battery takes charge
+    std::optional<int> percent; // 0 to 100; none when no battery tells its charge
 
     // A reading that went wrong part way: nothing in it can be trusted, not even whether a battery
     // exists, so it stands for a battery of unknown charge on an unknown source.

@@ -65,7 +65,7 @@ public:
     QByteArray bytes() const { return m_bytes; }
 
 private:
-    template<typename T>
+    template <typename T>
     void appendLittleEndian(T value)
     {
         char buffer[sizeof(T)];
@@ -184,8 +184,8 @@ FixedFileInfo ApplicationFixedFileInfo(quint16 major, quint16 minor, quint16 pat
 QByteArray WriteVersionBlock(const VersionInfo &info)
 {
     BlockWriter writer;
-    const qsizetype start = writer.begin(
-        QString(VersionInfoKey), info.fixedInfo ? FixedFileInfoSize : 0, BinaryType);
+    const qsizetype start =
+        writer.begin(QString(VersionInfoKey), info.fixedInfo ? FixedFileInfoSize : 0, BinaryType);
     if (info.fixedInfo)
         WriteFixedFileInfo(writer, *info.fixedInfo);
     if (!info.stringTables.isEmpty())
@@ -204,10 +204,12 @@ QString StringTableName(VersionTranslation translation)
 qsizetype VersionBlockSize(QByteArrayView bytes)
 {
     const std::optional<Entry> root = ReadEntry(bytes, 0, bytes.size());
-    if (!root || root->key != VersionInfoKey || (root->type != BinaryType && root->type != TextType))
+    if (!root || root->key != VersionInfoKey
+        || (root->type != BinaryType && root->type != TextType))
         return 0;
     // The value is the fixed part or nothing; ReadEntry() cut it to the root's length.
-    const bool valid = root->valueLength == 0
+    const bool valid =
+        root->valueLength == 0
         || (root->valueLength == FixedFileInfoSize && ParseFixedFileInfo(root->value));
     return valid ? root->end : 0;
 }
@@ -250,10 +252,10 @@ std::optional<FixedFileInfo> ParseFixedFileInfo(QByteArrayView value)
     if (value.size() < FixedFileInfoSize || DWord(value, 0) != FixedFileInfoSignature)
         return std::nullopt;
     FixedFileInfo info;
-    quint32 *const fields[] = {&info.fileVersionMS, &info.fileVersionLS, &info.productVersionMS,
+    quint32 *const fields[] = {&info.fileVersionMS,    &info.fileVersionLS, &info.productVersionMS,
                                &info.productVersionLS, &info.fileFlagsMask, &info.fileFlags,
-                               &info.fileOS, &info.fileType, &info.fileSubtype,
-                               &info.fileDateMS, &info.fileDateLS};
+                               &info.fileOS,           &info.fileType,      &info.fileSubtype,
+                               &info.fileDateMS,       &info.fileDateLS};
     qsizetype at = 8;
     for (quint32 *field : fields) {
         *field = DWord(value, at);

@@ -27,10 +27,10 @@ struct FixedFileInfo
     quint32 fileVersionLS = 0;
     quint32 productVersionMS = 0;
     quint32 productVersionLS = 0;
-    quint32 fileFlagsMask = 0x3F;  // every VS_FF_ flag is meaningful
+    quint32 fileFlagsMask = 0x3F; // every VS_FF_ flag is meaningful
     quint32 fileFlags = 0;
-    quint32 fileOS = 0x00040004;   // VOS_NT_WINDOWS32
-    quint32 fileType = 1;          // VFT_APP
+    quint32 fileOS = 0x00040004; // VOS_NT_WINDOWS32
+    quint32 fileType = 1;        // VFT_APP
     quint32 fileSubtype = 0;
     quint32 fileDateMS = 0;
     quint32 fileDateLS = 0;

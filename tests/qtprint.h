@@ -25,5 +25,6 @@ inline void PrintTo(QPoint point, std::ostream *out)
 
 inline void PrintTo(const QRect &rect, std::ostream *out)
 {
-    *out << '(' << rect.x() << ", " << rect.y() << ' ' << rect.width() << 'x' << rect.height() << ')';
+    *out << '(' << rect.x() << ", " << rect.y() << ' ' << rect.width() << 'x' << rect.height()
+         << ')';
 }

@@ -38,15 +38,17 @@ inline void fireTimer(const QObject &owner, const char *name)
 
 // A press at a point of handle, a move by offset and a release, each where the real pointer would
 // deliver it.
-inline void dragBy(QWidget *handle, QPoint at, QPoint offset, Qt::MouseButton button = Qt::LeftButton)
+inline void dragBy(QWidget *handle, QPoint at, QPoint offset,
+                   Qt::MouseButton button = Qt::LeftButton)
 {
     const QPoint global = handle->mapToGlobal(at);
     QMouseEvent press(QEvent::MouseButtonPress, at, global, button, button, Qt::NoModifier);
     QApplication::sendEvent(handle, &press);
-    QMouseEvent move(QEvent::MouseMove, at + offset, global + offset, Qt::NoButton, button, Qt::NoModifier);
+    QMouseEvent move(QEvent::MouseMove, at + offset, global + offset, Qt::NoButton, button,
+                     Qt::NoModifier);
     QApplication::sendEvent(handle, &move);
-    QMouseEvent release(QEvent::MouseButtonRelease, at + offset, global + offset, button, Qt::NoButton,
-                        Qt::NoModifier);
+    QMouseEvent release(QEvent::MouseButtonRelease, at + offset, global + offset, button,
+                        Qt::NoButton, Qt::NoModifier);
     QApplication::sendEvent(handle, &release);
 }
 

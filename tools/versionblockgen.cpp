@@ -80,7 +80,8 @@ QByteArray CppSource(const QByteArray &block)
 void WriteOutput(const QString &fileName, const QByteArray &contents)
 {
     QSaveFile file(fileName);
-    if (!file.open(QIODevice::WriteOnly) || file.write(contents) != contents.size() || !file.commit())
+    if (!file.open(QIODevice::WriteOnly) || file.write(contents) != contents.size()
+        || !file.commit())
         Fail(u"cannot write %1: %2"_qs.arg(fileName, file.errorString()));
 }
 

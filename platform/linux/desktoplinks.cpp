@@ -34,7 +34,8 @@ bool OpenFileInViewer(const QString &path)
     if (path.isEmpty())
         return false;
     // As a file: address, so that a name beginning with "-" is never taken for an option.
-    return startDesktopHandler(QUrl::fromLocalFile(QFileInfo(path).absoluteFilePath()).toString(QUrl::FullyEncoded));
+    return startDesktopHandler(
+        QUrl::fromLocalFile(QFileInfo(path).absoluteFilePath()).toString(QUrl::FullyEncoded));
 }
 
 } // namespace platform

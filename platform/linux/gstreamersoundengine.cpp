@@ -135,10 +135,8 @@ private:
     QObject m_context;
     // The path of each stream that is open.
     std::map<SoundHandle, QString> m_paths;
-    GstreamerStreams m_pipelines{&m_context,
-                                 [this](SoundHandle stream, bool failed) {
-                                     onStreamEnded(stream, failed);
-                                 }};
+    GstreamerStreams m_pipelines{
+        &m_context, [this](SoundHandle stream, bool failed) { onStreamEnded(stream, failed); }};
     FailureHandler m_onFailure;
     SoundHandle m_lastHandle = 0;
     QString m_outputFolder;

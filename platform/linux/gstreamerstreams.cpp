@@ -146,9 +146,8 @@ GstBusSyncReply GstreamerStreams::onBusMessage(GstBus *, GstMessage *message, gp
         const auto *watch = static_cast<const BusWatch *>(data);
         // The pipeline is freed on the pool's thread, never on its own streaming thread.
         watch->streams->enqueue([streams = watch->streams, stream = watch->stream,
-                                 pipeline = watch->pipeline, event = *event] {
-            streams->onBusEvent(stream, pipeline, event);
-        });
+                                 pipeline = watch->pipeline,
+                                 event = *event] { streams->onBusEvent(stream, pipeline, event); });
     }
     // Nobody reads the bus: keeping messages would only pile them up.
     gst_message_unref(message);

@@ -40,8 +40,7 @@ PowerSource sourceOf(const PowerSupplies &supplies)
     return PowerSource::Unknown;
 }
 
-int weightedPercent(const std::vector<BatteryReading> &batteries,
-                    BatteryReading::AmountField field)
+int weightedPercent(const std::vector<BatteryReading> &batteries, BatteryReading::AmountField field)
 {
     double now = 0;
     double full = 0;

@@ -27,7 +27,8 @@ namespace {
 // A replace writes "settings.ini.saving-" and six random letters or digits, then renames it.
 const QString TemporarySuffix = QStringLiteral(".saving-");
 constexpr qsizetype TemporaryRandomLength = 6;
-constexpr char16_t TemporaryLetters[] = u"ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+constexpr char16_t TemporaryLetters[] =
+    u"ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
 
 class FileDescriptor
 {
@@ -88,16 +89,20 @@ bool isTemporaryName(const QString &name, const QString &prefix)
 // Creates and locks a new temporary file beside target, readable as target is.
 std::pair<QByteArray, int> createTemporaryFile(const QString &target)
 {
-    struct stat targetStatus {};
+    struct stat targetStatus
+    {
+    };
     const bool targetExists = ::stat(QFile::encodeName(target).constData(), &targetStatus) == 0;
     for (int attempt = 0; attempt < 100; ++attempt) {
         QString name = target + TemporarySuffix;
         for (qsizetype i = 0; i < TemporaryRandomLength; ++i) {
-            const int letter = QRandomGenerator::global()->bounded(int(std::size(TemporaryLetters) - 1));
+            const int letter =
+                QRandomGenerator::global()->bounded(int(std::size(TemporaryLetters) - 1));
             name += QChar(TemporaryLetters[letter]);
         }
         QByteArray nativeName = QFile::encodeName(name);
-        const int fd = ::open(nativeName.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        const int fd =
+            ::open(nativeName.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
         if (fd < 0) {
             if (errno == EEXIST)
                 continue;
@@ -107,7 +112,7 @@ std::pair<QByteArray, int> createTemporaryFile(const QString &target)
         // without locks gets none.
         struct stat status = {};
         const bool takenAway = (::flock(fd, LOCK_EX | LOCK_NB) != 0 && errno == EWOULDBLOCK)
-            || (::fstat(fd, &status) == 0 && status.st_nlink == 0);
+                               || (::fstat(fd, &status) == 0 && status.st_nlink == 0);
         if (takenAway) {
             ::close(fd);
             continue;
@@ -141,7 +146,8 @@ SmallFileContents readSmallFile(const QString &path, qint64 maximumSize)
     const QByteArray nativeName = QFile::encodeName(path);
     struct stat status = {};
     if (::stat(nativeName.constData(), &status) != 0)
-        return errno == ENOENT ? SmallFileContents{} : SmallFileContents{true, {}, errnoText(errno)};
+        return errno == ENOENT ? SmallFileContents{}
+                               : SmallFileContents{true, {}, errnoText(errno)};
     const QString tooBig = u"it is bigger than %1 bytes"_qs.arg(maximumSize);
     const auto unusable = [&status, &tooBig, maximumSize]() -> std::optional<QString> {
         if (!S_ISREG(status.st_mode))
@@ -154,7 +160,8 @@ SmallFileContents readSmallFile(const QString &path, qint64 maximumSize)
         return {true, {}, *failure};
 
     // Not blocking, in case the file was swapped for a pipe since; fstat() checks again.
-    const FileDescriptor file(::open(nativeName.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY));
+    const FileDescriptor file(
+        ::open(nativeName.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY));
     if (file.get() < 0 || ::fstat(file.get(), &status) != 0)
         return {true, {}, errnoText(errno)};
     if (const std::optional<QString> failure = unusable())
@@ -164,7 +171,8 @@ SmallFileContents readSmallFile(const QString &path, qint64 maximumSize)
     QByteArray bytes(qsizetype(status.st_size) + 1, Qt::Uninitialized);
     qsizetype size = 0;
     while (size < bytes.size()) {
-        const ssize_t count = ::read(file.get(), bytes.data() + size, std::size_t(bytes.size() - size));
+        const ssize_t count =
+            ::read(file.get(), bytes.data() + size, std::size_t(bytes.size() - size));
         if (count == 0)
             break;
         if (count < 0 && errno != EINTR)

@@ -197,8 +197,8 @@ private:
     std::vector<sysfs::Entry> m_entries;
     PowerSupplies m_supplies;
     std::vector<Descriptor> m_batteryFolders; // beside m_supplies.batteries, one for one
-    std::vector<KnownSupply> m_known;          // the supplies of the last reading
-    std::vector<KnownSupply> m_listed;         // those of this reading, so far
+    std::vector<KnownSupply> m_known;         // the supplies of the last reading
+    std::vector<KnownSupply> m_listed;        // those of this reading, so far
 };
 
 } // namespace

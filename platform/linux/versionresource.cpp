@@ -78,9 +78,10 @@ QByteArray FindVersionBlock(const QString &fileName)
         }
         // Keep what a later piece may complete: the undecided candidate on, or else enough for a
         // key cut in two with its header.
-        const qsizetype keepFrom = undecided >= 0
-            ? undecided
-            : std::max<qsizetype>(0, bytes.size() - key.size() - VersionEntryHeaderSize);
+        const qsizetype keepFrom =
+            undecided >= 0
+                ? undecided
+                : std::max<qsizetype>(0, bytes.size() - key.size() - VersionEntryHeaderSize);
         bytes.remove(0, keepFrom);
         searchFrom = undecided >= 0 ? VersionEntryHeaderSize
                                     : std::min<qsizetype>(VersionEntryHeaderSize, bytes.size());
@@ -95,8 +96,7 @@ VersionResource::VersionResource(const QString &fileName)
     , m_block(FindVersionBlock(fileName))
 {
     if (m_block.isEmpty()) {
-        throw SystemError(ENODATA,
-                          u"%1 has no version information."_qs.arg(DisplayName(fileName)));
+        throw SystemError(ENODATA, u"%1 has no version information."_qs.arg(DisplayName(fileName)));
     }
 }
 

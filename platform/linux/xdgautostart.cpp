@@ -34,11 +34,13 @@ QString escapeValue(const QString &text)
     QString escaped;
     for (const QChar c : text) {
         switch (c.unicode()) {
+        // clang-format off
         case u'\\': escaped += u"\\\\"_qs; break;
         case u'\n': escaped += u"\\n"_qs; break;
         case u'\t': escaped += u"\\t"_qs; break;
         case u'\r': escaped += u"\\r"_qs; break;
         default: escaped += c;
+            // clang-format on
         }
     }
     return escaped;
@@ -105,13 +107,15 @@ void enableAutostart(const QString &appId, const QString &name, const QString &e
 {
     const QString folder = autostartFolder();
     if (!QDir().mkpath(folder))
-        throw AppError(u"Could not create the folder \"%1\" for starting with the desktop."_qs.arg(folder));
+        throw AppError(
+            u"Could not create the folder \"%1\" for starting with the desktop."_qs.arg(folder));
     const QString entry = u"[Desktop Entry]\n"
                           u"Type=Application\n"
                           u"Name="_qs
-        + escapeValue(name) + u"\nExec="_qs
-        + escapeValue(quoteArgument(executablePath) + u" /auto"_qs) + u"\nIcon="_qs
-        + escapeValue(appId) + u"\nTerminal=false\nX-GNOME-Autostart-enabled=true\n"_qs;
+                          + escapeValue(name) + u"\nExec="_qs
+                          + escapeValue(quoteArgument(executablePath) + u" /auto"_qs)
+                          + u"\nIcon="_qs + escapeValue(appId)
+                          + u"\nTerminal=false\nX-GNOME-Autostart-enabled=true\n"_qs;
     const QString path = entryPath(appId);
     try {
         replaceSmallFile(path, entry.toUtf8());

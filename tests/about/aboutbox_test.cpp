@@ -92,14 +92,10 @@ TEST_F(AboutBoxTest, LaidOutAsDesigned)
         const char *name;
         QRect place;
     } controls[] = {
-        {"Panel1", QRect(48, 42, 350, 291)},
-        {"Image2", QRect(51, 46, 344, 105)},
-        {"Bevel1", QRect(57, 164, 34, 34)},
-        {"VirtualImage1", QRect(58, 165, 32, 32)},
-        {"Label2", QRect(97, 164, 290, 40)},
-        {"BitBtn1", QRect(97, 268, 122, 33)},
-        {"BitBtn2", QRect(225, 268, 122, 33)},
-        {"PanelEgg", QRect(61, 77, 324, 220)},
+        {"Panel1", QRect(48, 42, 350, 291)},   {"Image2", QRect(51, 46, 344, 105)},
+        {"Bevel1", QRect(57, 164, 34, 34)},    {"VirtualImage1", QRect(58, 165, 32, 32)},
+        {"Label2", QRect(97, 164, 290, 40)},   {"BitBtn1", QRect(97, 268, 122, 33)},
+        {"BitBtn2", QRect(225, 268, 122, 33)}, {"PanelEgg", QRect(61, 77, 324, 220)},
         {"ImageEgg", QRect(63, 80, 320, 214)},
     };
     for (const auto &[name, place] : controls)
@@ -123,12 +119,17 @@ TEST_F(AboutBoxTest, LaidOutAsDesigned)
     EXPECT_FALSE(namedChild<QWidget>(*box, "PanelEgg")->isVisibleTo(box.get()));
     for (const char *picture : {"Image2", "ImageEgg", "VirtualImage1"})
         EXPECT_FALSE(namedChild<QLabel>(*box, picture)->pixmap().isNull()) << picture;
-    EXPECT_EQ(namedChild<QLabel>(*box, "Image2")->pixmap().deviceIndependentSize(), QSizeF(344, 105));
-    EXPECT_EQ(namedChild<QLabel>(*box, "ImageEgg")->pixmap().deviceIndependentSize(), QSizeF(320, 214));
+    EXPECT_EQ(namedChild<QLabel>(*box, "Image2")->pixmap().deviceIndependentSize(),
+              QSizeF(344, 105));
+    EXPECT_EQ(namedChild<QLabel>(*box, "ImageEgg")->pixmap().deviceIndependentSize(),
+              QSizeF(320, 214));
 
     QStringList entries;
-    for (const QAction *entry : namedChild<QPushButton>(*box, "BitBtn2")->parentWidget()->window()
-                                    ->findChild<QMenu *>()->actions())
+    for (const QAction *entry : namedChild<QPushButton>(*box, "BitBtn2")
+                                    ->parentWidget()
+                                    ->window()
+                                    ->findChild<QMenu *>()
+                                    ->actions())
         entries.append(entry->text());
     EXPECT_EQ(entries, (QStringList{u"Acknowledgements..."_qs, u"How to uninstall..."_qs,
                                     u"License..."_qs}));
@@ -142,9 +143,11 @@ TEST_F(AboutBoxTest, LaidOutAsDesigned)
 TEST_F(AboutBoxTest, TextsPassThroughTheLoadedLanguageButNamesAndVersionDoNot)
 {
     LanguageFile = u"German.lang.txt"_qs;
+    // clang-format off
     LanguageLines = {u"{About %s}\u00DCber %s"_qs, u"{OK}Gut"_qs, u"{Info}Mehr"_qs,
                      u"{Acknowledgements...}Danksagungen..."_qs, u"{License...}Lizenz..."_qs,
                      u"{Ampelora}Lampe"_qs, u"{How to uninstall...}"_qs};
+    // clang-format on
     const auto box = makeBox();
     EXPECT_EQ(box->windowTitle(), u"\u00DCber Ampelora"_qs);
     EXPECT_EQ(namedChild<QLabel>(*box, "Label2")->text(), u"Ampelora 1.2"_qs);
@@ -260,9 +263,9 @@ TEST(EggTimerIntervalTest, FiveMillisecondsScaledByTheWindowsDensity)
         qreal window;
         int interval;
     } cases[] = {
-        {1, 1, 5}, {1, 2, 2},    // 2.5 goes to the even 2
+        {1, 1, 5},   {1, 2, 2},                                       // 2.5 goes to the even 2
         {1, 1.5, 3}, {1, 1.25, 4}, {2, 1, 10}, {1, 4, 1}, {1, 10, 1}, // 0.5 would be 0
-        {1.5, 1, 8},             // 7.5 goes to the even 8
+        {1.5, 1, 8},                                                  // 7.5 goes to the even 8
     };
     for (const auto &[system, window, interval] : cases)
         EXPECT_EQ(EggTimerInterval(system, window), interval) << system << " / " << window;
@@ -274,9 +277,10 @@ TEST_F(AboutBoxTest, DraggedByItsSurfacesButNotByButtonsOrLinkOrTheRightButton)
     box->move(100, 100);
     box->show();
     const QPoint offset(30, 20);
-    for (const char *handle : {"AboutBox", "Panel1", "Image2", "VirtualImage1", "Label2", "Bevel1"}) {
-        QWidget *surface = handle == std::string_view("AboutBox") ? box.get()
-                                                                    : namedChild<QWidget>(*box, handle);
+    for (const char *handle :
+         {"AboutBox", "Panel1", "Image2", "VirtualImage1", "Label2", "Bevel1"}) {
+        QWidget *surface =
+            handle == std::string_view("AboutBox") ? box.get() : namedChild<QWidget>(*box, handle);
         const QPoint was = box->pos();
         dragBy(surface, Grip, offset);
         EXPECT_EQ(box->pos(), was + offset) << handle;
@@ -365,8 +369,8 @@ TEST_F(AboutBoxTest, LicenseOpensTheShippedFileInTheViewer)
     file.close();
 
     const auto box = makeBox();
-    const QStringList seen
-        = answerBox([&] { namedChild<QAction>(*box, "LicensePrivacyPolicy1")->trigger(); });
+    const QStringList seen =
+        answerBox([&] { namedChild<QAction>(*box, "LicensePrivacyPolicy1")->trigger(); });
     EXPECT_EQ(seen, QStringList());
     EXPECT_EQ(desktop.waitForCalls(1), QStringList{u"1:file://"_qs + license});
 }
@@ -378,7 +382,8 @@ TEST_F(AboutBoxTest, LicenseMissingUnreadableOrAFolderShowsFileNotFound)
     const std::pair<const char *, std::function<void()>> cases[] = {
         {"missing", [] {}},
         {"a folder", [&] { QDir().mkdir(license); }},
-        {"unreadable", [&] {
+        {"unreadable",
+         [&] {
              QFile file(license);
              ASSERT_TRUE(file.open(QIODevice::WriteOnly));
              file.close();

@@ -57,10 +57,8 @@ TEST_F(DropDownMenuTest, AClickOnTheButtonThatClosedItDoesNotOpenItAgain)
         bool sameButton;
         int opens;
     } cases[] = {
-        {"the dismissing click", 0, true, 0},
-        {"99 ms later", 99, true, 0},
-        {"100 ms later", 100, true, 1},
-        {"a second later", 1000, true, 1},
+        {"the dismissing click", 0, true, 0},    {"99 ms later", 99, true, 0},
+        {"100 ms later", 100, true, 1},          {"a second later", 1000, true, 1},
         {"another button at once", 0, false, 1},
     };
     for (const auto &[what, after, sameButton, opens] : cases) {

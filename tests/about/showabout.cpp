@@ -23,8 +23,14 @@ int main(int argc, char **argv)
 
     TAboutBox box(QApplication::applicationFilePath(), site, QRandomGenerator::securelySeeded());
     auto *menu = box.findChild<QMenu *>();
-    QObject::connect(menu, &QMenu::aboutToShow, menu, [] { std::puts("menu shown"); std::fflush(stdout); });
-    QObject::connect(menu, &QMenu::aboutToHide, menu, [] { std::puts("menu hidden"); std::fflush(stdout); });
+    QObject::connect(menu, &QMenu::aboutToShow, menu, [] {
+        std::puts("menu shown");
+        std::fflush(stdout);
+    });
+    QObject::connect(menu, &QMenu::aboutToHide, menu, [] {
+        std::puts("menu hidden");
+        std::fflush(stdout);
+    });
     box.exec();
     std::puts("closed");
     return 0;

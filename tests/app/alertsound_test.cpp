@@ -139,6 +139,7 @@ TEST_P(AlertSoundPlayTest, ChoosesEngineFallbackOrSilence)
     EXPECT_EQ(alert.Channel(), c.channel);
 }
 
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(
     Paths, AlertSoundPlayTest,
     testing::Values(
@@ -152,6 +153,7 @@ INSTANTIATE_TEST_SUITE_P(
                  {u"chime.mp3"_qs}, 0},
         PlayCase{"EngineDidNotStart", "<dir>/chime.mp3", false, true, {}, {u"chime.mp3"_qs}, 0}),
     [](const testing::TestParamInfo<PlayCase> &info) { return std::string(info.param.name); });
+// clang-format on
 
 TEST_F(AlertSoundTest, KeepsTheNewestChannelAndLeavesEarlierSoundsPlaying)
 {

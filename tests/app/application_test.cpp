@@ -1,6 +1,6 @@
-#include "app/application.h"
 #include "app/alertpresenter.h"
 #include "app/appform.h"
+#include "app/application.h"
 #include "app/helpaddress.h"
 #include "app/settings.h"
 #include "app/trackbar.h"
@@ -18,9 +18,8 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QDir>
-#include <QFileDialog>
-#include <QWheelEvent>
 #include <QFile>
+#include <QFileDialog>
 #include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
@@ -28,6 +27,7 @@
 #include <QSlider>
 #include <QTemporaryDir>
 #include <QTimer>
+#include <QWheelEvent>
 
 #include <gtest/gtest.h>
 
@@ -56,7 +56,10 @@ public:
     QString settingsPath() const { return m_program.filePath(u"settings.ini"_qs); }
     QString userSettingsFolder() const { return m_config.path() + u"/ZELVION/Ampelora/"_qs; }
     QString autostartFolder() const { return m_config.path() + u"/autostart"_qs; }
-    QString autostartEntry() const { return autostartFolder() + u"/com.zelvion.Ampelora.desktop"_qs; }
+    QString autostartEntry() const
+    {
+        return autostartFolder() + u"/com.zelvion.Ampelora.desktop"_qs;
+    }
 
     // A laptop on mains at percent, in the machine's power-supply folder.
     void plugInBatteryAt(int percent) const
@@ -103,11 +106,11 @@ struct ControlState
 
 void PrintTo(const ControlState &s, std::ostream *out)
 {
-    *out << "{alertFull=" << s.alertFull << " alertLow=" << s.alertLow
-         << " full=" << s.fullLevel << ' ' << s.fullLabel.toStdString()
-         << " low=" << s.lowLevel << ' ' << s.lowLabel.toStdString()
-         << " toTray=" << s.toTray << " startMinimized=" << s.startMinimized
-         << " noSoundLow=" << s.noSoundLow << " noSoundFull=" << s.noSoundFull
+    *out << "{alertFull=" << s.alertFull << " alertLow=" << s.alertLow << " full=" << s.fullLevel
+         << ' ' << s.fullLabel.toStdString() << " low=" << s.lowLevel << ' '
+         << s.lowLabel.toStdString() << " toTray=" << s.toTray
+         << " startMinimized=" << s.startMinimized << " noSoundLow=" << s.noSoundLow
+         << " noSoundFull=" << s.noSoundFull
          << " lowSound=" << s.lowSound.value_or(u"(default)"_qs).toStdString()
          << " fullSound=" << s.fullSound.value_or(u"(default)"_qs).toStdString() << '}';
 }
@@ -158,6 +161,7 @@ TEST(ApplicationStartupTest, ReadsSettingsIntoControlsAndSavesCorrectedValues)
         ControlState expected;
         std::optional<QStringList> saved; // no value: the file is left as it was
     };
+    // clang-format off
     const std::vector<Case> cases = {
         {"no file: defaults, nothing created", {}, {}, {}},
         {"every key as the program writes it",
@@ -182,6 +186,7 @@ TEST(ApplicationStartupTest, ReadsSettingsIntoControlsAndSavesCorrectedValues)
          QStringList{u"SoundLowBattery="_qs, u"SoundFullBattery=none"_qs},
          {.lowSound = u""_qs, .fullSound = u"none"_qs}, {}},
     };
+    // clang-format on
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         const Installation installation;
@@ -200,11 +205,11 @@ TEST(ApplicationStartupTest, ReadsSettingsIntoControlsAndSavesCorrectedValues)
         else if (c.file)
             expectedFile = handWrittenFile(*c.file);
         EXPECT_EQ(readBytes(installation.settingsPath()), expectedFile);
-        const QStringList expectedFiles = c.file ? QStringList{u"ampelora"_qs, u"settings.ini"_qs}
-                                                 : QStringList{u"ampelora"_qs};
-        EXPECT_EQ(QDir(installation.programFolder())
-                      .entryList(QDir::Files | QDir::Hidden | QDir::System),
-                  expectedFiles)
+        const QStringList expectedFiles =
+            c.file ? QStringList{u"ampelora"_qs, u"settings.ini"_qs} : QStringList{u"ampelora"_qs};
+        EXPECT_EQ(
+            QDir(installation.programFolder()).entryList(QDir::Files | QDir::Hidden | QDir::System),
+            expectedFiles)
             << "files created beside the program";
     }
 }
@@ -373,7 +378,8 @@ TEST(ApplicationSettingsMenuTest, AutostartStateAtStartAndAFailedSwitch)
     writeBytes(installation.autostartEntry(), "[Desktop Entry]\nExec=\"/moved/ampelora\" /auto\n");
     {
         const auto app = start(installation);
-        EXPECT_TRUE(app->window().controls().Autostartatstartup1->isChecked()) << "a moved program's entry";
+        EXPECT_TRUE(app->window().controls().Autostartatstartup1->isChecked())
+            << "a moved program's entry";
         EXPECT_TRUE(app->window().controls().StartMinimized1->isEnabled());
     }
     ASSERT_TRUE(QDir(installation.autostartFolder()).removeRecursively());
@@ -394,9 +400,10 @@ TEST(ApplicationSettingsMenuTest, HelpOpensTheInstalledPageWhenTheBuildNamesNoSi
     const auto app = start(installation);
     const FakeDesktopHandler handler;
     app->window().controls().Help2->trigger();
-    const QString expected = WebSite.isEmpty()
-        ? QUrl::fromLocalFile(installation.programFolder() + u"/help.html"_qs).toString()
-        : HelpAddress(WebSite, u"Ampelora"_qs).toString();
+    const QString expected =
+        WebSite.isEmpty()
+            ? QUrl::fromLocalFile(installation.programFolder() + u"/help.html"_qs).toString()
+            : HelpAddress(WebSite, u"Ampelora"_qs).toString();
     EXPECT_EQ(handler.waitForCalls(1), QStringList({u"1:"_qs + expected}));
 }
 
@@ -425,7 +432,7 @@ TEST(ApplicationTrackBarTest, TheWheelMovesOneLineAndTheLevelsKeepApart)
     };
     // track bar, wheel delta, expected position after one notch
     const std::tuple<TTrackBar *, int, int> rows[] = {
-        {ui.TrackBar2, 120, 49}, // away from the user at the ceiling: stays
+        {ui.TrackBar2, 120, 49},  // away from the user at the ceiling: stays
         {ui.TrackBar2, -360, 48}, // a fast notch still moves one line
         {ui.TrackBar2, 0, 47},    // no turn counts as towards the user
         {ui.TrackBar1, -120, 51}, // towards the user at the floor: stays
@@ -468,8 +475,7 @@ TEST(ApplicationSoundMenuTest, NoSoundAndAChosenFileAreStoredAtOnce)
     EXPECT_EQ(initialFile, u"None"_qs) << "the dialog starts at the stored value";
     EXPECT_FALSE(ui.NoSound1->isChecked());
     EXPECT_EQ(app->settings().soundFile(AlertKind::Low), chosen);
-    EXPECT_EQ(readBytes(installation.settingsPath()),
-              savedFile({u"SoundLowBattery="_qs + chosen}));
+    EXPECT_EQ(readBytes(installation.settingsPath()), savedFile({u"SoundLowBattery="_qs + chosen}));
 }
 
 TEST(ApplicationSoundMenuTest, AFileNameWithALineBreakIsRefusedAndNothingChanges)

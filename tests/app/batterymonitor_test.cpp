@@ -59,12 +59,14 @@ std::optional<PowerStatus> statusOf(const std::string &step)
     const std::optional<int> percent =
         figure.empty() || figure == "?" ? std::nullopt : std::optional(std::stoi(figure));
     switch (step.front()) {
+    // clang-format off
     case 'M': return PowerStatus{PowerSource::Mains, true, true, percent};
     case 'm': return PowerStatus{PowerSource::Mains, true, false, percent};
     case 'B': return PowerStatus{PowerSource::Battery, true, false, percent};
     case 'N': return PowerStatus{PowerSource::Mains, false, false, std::nullopt};
     case 'U': return PowerStatus::unknown();
     default: return std::nullopt;
+        // clang-format on
     }
 }
 
@@ -126,6 +128,7 @@ TEST_P(AlertRulesTest, AlertsFireExactlyWhenDue)
     }
 }
 
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(
     , AlertRulesTest,
     testing::Values(
@@ -166,16 +169,17 @@ INSTANTIATE_TEST_SUITE_P(
         RuleCase{"FailedReadingChangesNothing", false, 90, true, 10,
                  {{"B11", ""}, {"X", ""}, {"B10", "L10"}}}),
     [](const auto &info) { return std::string(info.param.name); });
+// clang-format on
 
 class BatteryMonitorTest : public testing::Test
 {
 protected:
     BatteryMonitorTest()
         : monitor([this] {
-              auto reader = std::make_unique<QueuedReader>();
-              queue = reader.get();
-              return reader;
-          }())
+            auto reader = std::make_unique<QueuedReader>();
+            queue = reader.get();
+            return reader;
+        }())
     {
     }
 
@@ -300,18 +304,13 @@ TEST_F(BatteryMonitorTest, AlertStateFollowsEachTrustedReading)
     monitor.setFullAlert(true, 90);
     monitor.setLowAlert(true, 10);
     const std::pair<const char *, State> steps[] = {
-        {"B50", State::Idle},
-        {"M95", State::FullRepeating},
+        {"B50", State::Idle},         {"M95", State::FullRepeating},
         {"M?", State::FullRepeating}, // an unknown charge moves nothing
-        {"M89", State::Idle},
-        {"M95", State::FullRepeating},
-        {"B95", State::Idle},
-        {"B10", State::LowTracking},
-        {"B9", State::LowTracking},
-        {"U", State::LowTracking},
+        {"M89", State::Idle},         {"M95", State::FullRepeating},
+        {"B95", State::Idle},         {"B10", State::LowTracking},
+        {"B9", State::LowTracking},   {"U", State::LowTracking},
         {"M9", State::LowTracking}, // plugged in, the low alert still follows each drop
-        {"M11", State::Idle},
-        {"B9", State::LowTracking},
+        {"M11", State::Idle},         {"B9", State::LowTracking},
         {"N", State::Idle},
     };
     for (const auto &[step, expected] : steps) {

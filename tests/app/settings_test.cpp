@@ -36,10 +36,10 @@ struct Values
 void PrintTo(const Values &v, std::ostream *out)
 {
     *out << "{alertFull=" << v.alertFull << " alertLow=" << v.alertLow << " full=" << v.fullLevel
-         << " low=" << v.lowLevel << " toTray=" << v.toTray << " startMinimized=" << v.startMinimized
-         << " noSoundLow=" << v.noSoundLow << " noSoundFull=" << v.noSoundFull
-         << " lowSound=" << v.lowSound.toStdString() << " fullSound=" << v.fullSound.toStdString()
-         << '}';
+         << " low=" << v.lowLevel << " toTray=" << v.toTray
+         << " startMinimized=" << v.startMinimized << " noSoundLow=" << v.noSoundLow
+         << " noSoundFull=" << v.noSoundFull << " lowSound=" << v.lowSound.toStdString()
+         << " fullSound=" << v.fullSound.toStdString() << '}';
 }
 
 Values valuesOf(const Settings &settings)
@@ -67,6 +67,7 @@ TEST_F(SettingsTest, StartupReadsEachKeyByItsRuleAndStoresWhatItCorrected)
         Values expected;
         std::optional<QStringList> saved; // no value: the file is left as it was
     };
+    // clang-format off
     const std::vector<Case> cases = {
         {"no file: defaults, nothing created", {}, {}, {}},
         {"every key as the program writes it",
@@ -107,6 +108,7 @@ TEST_F(SettingsTest, StartupReadsEachKeyByItsRuleAndStoresWhatItCorrected)
          QStringList{u"SoundLowBattery="_qs, u"SoundFullBattery=none"_qs},
          {.lowSound = u""_qs, .fullSound = u"none"_qs}, {}},
     };
+    // clang-format on
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         QFile::remove(path());
@@ -154,10 +156,13 @@ TEST_F(SettingsTest, EachChangeIsStoredAtOnceAndLevelsKeepTheirLimits)
               savedFile({u"AlertFullPercent=100"_qs, u"AlertLowPercent=0"_qs, u"AlertLow=ON"_qs,
                          u"SoundFullBattery=None"_qs, u"SoundLowBattery=/home/me/chime.ogg"_qs,
                          u"MinimizeToSystemTray=ON"_qs, u"MinimizeStartup=OFF"_qs}));
-    EXPECT_EQ(valuesOf(open()),
-              (Values{.alertLow = true, .fullLevel = 100, .lowLevel = 0, .toTray = true,
-                      .noSoundFull = true, .lowSound = u"/home/me/chime.ogg"_qs,
-                      .fullSound = u"None"_qs}));
+    EXPECT_EQ(valuesOf(open()), (Values{.alertLow = true,
+                                        .fullLevel = 100,
+                                        .lowLevel = 0,
+                                        .toTray = true,
+                                        .noSoundFull = true,
+                                        .lowSound = u"/home/me/chime.ogg"_qs,
+                                        .fullSound = u"None"_qs}));
 }
 
 TEST_F(SettingsTest, AFailedSaveThrowsAndTheNewValueStaysInEffect)

@@ -18,7 +18,8 @@ protected:
     // The settings over the file as it is now, opened; shipped files are named "<shipped>/NAME".
     Settings &open()
     {
-        settings.emplace(path(), [](const QString &name) -> QString { return u"<shipped>/"_qs + name; });
+        settings.emplace(path(),
+                         [](const QString &name) -> QString { return u"<shipped>/"_qs + name; });
         settings->open();
         return *settings;
     }

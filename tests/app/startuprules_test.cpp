@@ -46,7 +46,8 @@ TEST(StartedAutomaticallyTest, OnlyTheRealFirstArgumentCounts)
         {{exe, u"-reverse"_qs, u"/auto"_qs}, false},
     };
     for (const auto &c : cases)
-        EXPECT_EQ(StartedAutomatically(c.arguments), c.automatic) << c.arguments.join(u' ').toStdString();
+        EXPECT_EQ(StartedAutomatically(c.arguments), c.automatic)
+            << c.arguments.join(u' ').toStdString();
 }
 
 TEST_F(StartupRulesTest, OnlyAnAutomaticStartWithStartMinimisedLeavesTheScreen)
@@ -63,11 +64,14 @@ TEST_F(StartupRulesTest, OnlyAnAutomaticStartWithStartMinimisedLeavesTheScreen)
         {automatic, {u"MinimizeStartup=ON"_qs, u"MinimizeToSystemTray=ON"_qs}, StartupPlace::Tray},
         {automatic, {u"MinimizeStartup=on"_qs, u"MinimizeToSystemTray=ON"_qs}, StartupPlace::Shown},
         {automatic, {u"MinimizeToSystemTray=ON"_qs}, StartupPlace::Shown},
-        {{u"ampelora"_qs}, {u"MinimizeStartup=ON"_qs, u"MinimizeToSystemTray=ON"_qs}, StartupPlace::Shown},
+        {{u"ampelora"_qs},
+         {u"MinimizeStartup=ON"_qs, u"MinimizeToSystemTray=ON"_qs},
+         StartupPlace::Shown},
         {{u"ampelora"_qs, u"x"_qs, u"/auto"_qs}, {u"MinimizeStartup=ON"_qs}, StartupPlace::Shown},
     };
     for (const auto &c : cases) {
-        SCOPED_TRACE(c.arguments.join(u' ').toStdString() + " / " + c.lines.join(u' ').toStdString());
+        SCOPED_TRACE(c.arguments.join(u' ').toStdString() + " / "
+                     + c.lines.join(u' ').toStdString());
         EXPECT_EQ(StartupWindowPlace(c.arguments, open(c.lines)), c.expected);
     }
 }
@@ -84,7 +88,8 @@ TEST_F(StartupRulesTest, AutostartOffSwitchesStartingMinimisedOff)
 
     open({u"AlertFull=ON"_qs});
     AutostartSwitched(false, *settings);
-    EXPECT_EQ(readBytes(path()), handWrittenFile({u"AlertFull=ON"_qs})) << "already off: nothing saved";
+    EXPECT_EQ(readBytes(path()), handWrittenFile({u"AlertFull=ON"_qs}))
+        << "already off: nothing saved";
 }
 
 } // namespace

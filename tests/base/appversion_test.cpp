@@ -41,10 +41,13 @@ TEST_F(AppVersionTest, NamesComeFromTheBlockAndFallBackOnTheBuiltInOnes)
         QString companyName;
         QString productName;
     } cases[] = {
-        {{{u"CompanyName"_qs, u"ACME"_qs}, {u"ProductName"_qs, u"Watt"_qs}}, u"ACME"_qs, u"Watt"_qs},
+        {{{u"CompanyName"_qs, u"ACME"_qs}, {u"ProductName"_qs, u"Watt"_qs}},
+         u"ACME"_qs,
+         u"Watt"_qs},
         {{{u"CompanyName"_qs, u"ACME"_qs}}, u"ACME"_qs, builtIn.product},
         {{{u"ProductName"_qs, u"Watt"_qs}}, builtIn.company, u"Watt"_qs},
-        {{{u"CompanyName"_qs, QString()}, {u"ProductName"_qs, QString()}}, builtIn.company,
+        {{{u"CompanyName"_qs, QString()}, {u"ProductName"_qs, QString()}},
+         builtIn.company,
          builtIn.product},
         {{{u"FileDescription"_qs, u"Battery charge alerts"_qs}}, builtIn.company, builtIn.product},
     };

@@ -14,10 +14,10 @@ namespace {
 struct Layout
 {
     const char *what;
-    QStringList files;     // made below a fresh folder; a trailing '/' makes a folder
-    QString executable;    // the program's path in that folder
-    QString name;          // the data file asked for
-    QString expected;      // the answer, relative to the folder: a clean path, shown to the user
+    QStringList files;  // made below a fresh folder; a trailing '/' makes a folder
+    QString executable; // the program's path in that folder
+    QString name;       // the data file asked for
+    QString expected;   // the answer, relative to the folder: a clean path, shown to the user
 };
 
 void make(const QString &root, const QString &path)
@@ -34,6 +34,7 @@ void make(const QString &root, const QString &path)
 
 TEST(ProgramDataTest, FoundBesideTheProgramFirstThenInTheInstalledTree)
 {
+    // clang-format off
     const Layout layouts[] = {
         {"portable folder", {u"app/ampelora"_qs, u"app/sound-low.mp3"_qs},
          u"app/ampelora"_qs, u"sound-low.mp3"_qs, u"app/sound-low.mp3"_qs},
@@ -60,6 +61,7 @@ TEST(ProgramDataTest, FoundBesideTheProgramFirstThenInTheInstalledTree)
          {u"usr/bin/ampelora"_qs, u"usr/share/ampelora/Languages/de.lng"_qs},
          u"usr/bin/ampelora"_qs, u"Languages/de.lng"_qs, u"usr/share/ampelora/Languages/de.lng"_qs},
     };
+    // clang-format on
     for (const Layout &layout : layouts) {
         SCOPED_TRACE(layout.what);
         const QTemporaryDir folder;

@@ -69,42 +69,58 @@ TEST_F(SettingsFileTest, SavesExactBytes)
         QByteArray expected;
     };
     const std::vector<Case> cases = {
-        {"new file in order of writing", {}, {{u"A"_qs, u"1"_qs}, {u"B"_qs, u"x"_qs}},
+        {"new file in order of writing",
+         {},
+         {{u"A"_qs, u"1"_qs}, {u"B"_qs, u"x"_qs}},
          Bom + "[Settings]\r\nA=1\r\nB=x\r\n\r\n"},
-        {"rewritten key keeps its line", {}, {{u"A"_qs, u"1"_qs}, {u"B"_qs, u"x"_qs}, {u"A"_qs, u"2"_qs}},
+        {"rewritten key keeps its line",
+         {},
+         {{u"A"_qs, u"1"_qs}, {u"B"_qs, u"x"_qs}, {u"A"_qs, u"2"_qs}},
          Bom + "[Settings]\r\nA=2\r\nB=x\r\n\r\n"},
         {"nothing written", {}, {}, Bom},
         {"existing key updated in place under the written name, new key after the last key",
-         QByteArray("[Settings]\nalpha=1\nBeta=2\n"), {{u"Delta"_qs, u"4"_qs}, {u"ALPHA"_qs, u"9"_qs}},
+         QByteArray("[Settings]\nalpha=1\nBeta=2\n"),
+         {{u"Delta"_qs, u"4"_qs}, {u"ALPHA"_qs, u"9"_qs}},
          Bom + "[Settings]\r\nALPHA=9\r\nBeta=2\r\nDelta=4\r\n\r\n"},
         {"other sections kept in order, Settings created at the end after an empty line",
-         QByteArray("[Window]\nLeft=10\n[Empty]\n[Extra]\nX=y"), {{u"A"_qs, u"1"_qs}},
+         QByteArray("[Window]\nLeft=10\n[Empty]\n[Extra]\nX=y"),
+         {{u"A"_qs, u"1"_qs}},
          Bom + "[Window]\r\nLeft=10\r\n[Empty]\r\n[Extra]\r\nX=y\r\n\r\n[Settings]\r\nA=1\r\n\r\n"},
-        {"Settings updated where it stands", QByteArray("[Before]\nK=v\n[settings]\nA=1\n[After]\nZ=z\n"),
+        {"Settings updated where it stands",
+         QByteArray("[Before]\nK=v\n[settings]\nA=1\n[After]\nZ=z\n"),
          {{u"B"_qs, u"3"_qs}, {u"a"_qs, u"2"_qs}},
          Bom + "[Before]\r\nK=v\r\n[settings]\r\na=2\r\nB=3\r\n[After]\r\nZ=z\r\n\r\n"},
         {"new key goes after the last key, before comments after it",
-         QByteArray("[Settings]\r\n; about A\r\nA=1\r\n\r\n; end\r\n"), {{u"B"_qs, u"2"_qs}},
+         QByteArray("[Settings]\r\n; about A\r\nA=1\r\n\r\n; end\r\n"),
+         {{u"B"_qs, u"2"_qs}},
          Bom + "[Settings]\r\n; about A\r\nA=1\r\nB=2\r\n\r\n; end\r\n\r\n"},
         {"new key goes right after the header of a section without keys",
-         QByteArray("[Settings]\r\n\r\n; end\r\n"), {{u"B"_qs, u"2"_qs}},
+         QByteArray("[Settings]\r\n\r\n; end\r\n"),
+         {{u"B"_qs, u"2"_qs}},
          Bom + "[Settings]\r\nB=2\r\n\r\n; end\r\n\r\n"},
         {"new key goes to the last block of a repeated section",
-         QByteArray("[Settings]\nA=1\n[Other]\nX=1\n[SETTINGS]\nB=2\n[Last]\n"), {{u"C"_qs, u"3"_qs}},
+         QByteArray("[Settings]\nA=1\n[Other]\nX=1\n[SETTINGS]\nB=2\n[Last]\n"),
+         {{u"C"_qs, u"3"_qs}},
          Bom + "[Settings]\r\nA=1\r\n[Other]\r\nX=1\r\n[SETTINGS]\r\nB=2\r\nC=3\r\n[Last]\r\n\r\n"},
         {"comments, garbage, repeated keys and lines before any section kept, an empty line added at the end",
          Bom + "; note\r\ngarbage\r\n[Settings]\r\n# note\r\ngarbage\r\n=orphan\r\nA=1\r\nB=b\r\nA=2\r\n",
          {{u"A"_qs, u"3"_qs}},
          Bom + "; note\r\ngarbage\r\n[Settings]\r\n# note\r\ngarbage\r\n=orphan\r\nA=3\r\nB=b\r\nA=2\r\n\r\n"},
         {"unusual spacing kept on lines not written",
-         QByteArray("  [ Settings ]  \n  A  =  1  \n B = 2\n"), {{u"A"_qs, u"3"_qs}},
+         QByteArray("  [ Settings ]  \n  A  =  1  \n B = 2\n"),
+         {{u"A"_qs, u"3"_qs}},
          Bom + "  [ Settings ]  \r\nA=3\r\n B = 2\r\n\r\n"},
-        {"two byte-order marks: one written, every key kept", Bom + Bom + "[Settings]\r\nA=1\r\nB=2\r\n",
-         {{u"C"_qs, u"3"_qs}}, Bom + "[Settings]\r\nA=1\r\nB=2\r\nC=3\r\n\r\n"},
+        {"two byte-order marks: one written, every key kept",
+         Bom + Bom + "[Settings]\r\nA=1\r\nB=2\r\n",
+         {{u"C"_qs, u"3"_qs}},
+         Bom + "[Settings]\r\nA=1\r\nB=2\r\nC=3\r\n\r\n"},
         {"header behind a byte-order mark inside the text, as when files are joined",
-         Bom + "[Other]\r\nX=1\r\n" + Bom + "[Settings]\r\nA=1\r\n", {{u"A"_qs, u"2"_qs}},
+         Bom + "[Other]\r\nX=1\r\n" + Bom + "[Settings]\r\nA=1\r\n",
+         {{u"A"_qs, u"2"_qs}},
          Bom + "[Other]\r\nX=1\r\n" + Bom + "[Settings]\r\nA=2\r\n\r\n"},
-        {"header with a comment", QByteArray("[Settings] ; ours\nA=1\n"), {{u"A"_qs, u"2"_qs}},
+        {"header with a comment",
+         QByteArray("[Settings] ; ours\nA=1\n"),
+         {{u"A"_qs, u"2"_qs}},
          Bom + "[Settings] ; ours\r\nA=2\r\n\r\n"},
     };
     for (const Case &c : cases) {
@@ -122,8 +138,9 @@ TEST_F(SettingsFileTest, SavesExactBytes)
 
 TEST_F(SettingsFileTest, ReadsBackWhatItWrites)
 {
-    const QStringList values = {u"  spaces around  "_qs, u"a=b=c"_qs, u"Grüße ✓ 漢字 😀"_qs, u""_qs,
-                                u"MiXeD"_qs, u"; not a comment"_qs, u"[Settings]"_qs};
+    const QStringList values = {
+        u"  spaces around  "_qs, u"a=b=c"_qs,     u"Grüße ✓ 漢字 😀"_qs, u""_qs, u"MiXeD"_qs,
+        u"; not a comment"_qs,   u"[Settings]"_qs};
     SettingsFile written(path);
     for (qsizetype i = 0; i < values.size(); ++i)
         written.writeString(u"Key%1"_qs.arg(i), values[i]);
@@ -161,19 +178,22 @@ TEST_F(SettingsFileTest, ReadsKeysAndValues)
         {"key in another section only", "[Settings]\n[Other]\nA=1\n", u"A"_qs, u"default"_qs},
         {"semicolon comment", "[Settings]\n;A=1\n", u"A"_qs, u"default"_qs},
         {"hash comment", "[Settings]\n # A=1\n", u"A"_qs, u"default"_qs},
-        {"garbage lines skipped", "[Settings]\nno equals\n[broken\n=orphan\nA=1\n", u"A"_qs, u"1"_qs},
-        {"first duplicate wins", "[Settings]\nA=1\na=2\n", u"A"_qs, u"1"_qs},
-        {"repeated section adds keys", "[Settings]\nA=1\n[Other]\n[SETTINGS]\nA=2\nB=3\n", u"B"_qs, u"3"_qs},
-        {"repeated section keeps first duplicate", "[Settings]\nA=1\n[Other]\n[SETTINGS]\nA=2\n", u"A"_qs,
+        {"garbage lines skipped", "[Settings]\nno equals\n[broken\n=orphan\nA=1\n", u"A"_qs,
          u"1"_qs},
+        {"first duplicate wins", "[Settings]\nA=1\na=2\n", u"A"_qs, u"1"_qs},
+        {"repeated section adds keys", "[Settings]\nA=1\n[Other]\n[SETTINGS]\nA=2\nB=3\n", u"B"_qs,
+         u"3"_qs},
+        {"repeated section keeps first duplicate", "[Settings]\nA=1\n[Other]\n[SETTINGS]\nA=2\n",
+         u"A"_qs, u"1"_qs},
         {"BOM only", Bom, u"A"_qs, u"default"_qs},
         {"two BOMs", Bom + Bom + "[Settings]\r\nA=1\r\n", u"A"_qs, u"1"_qs},
         {"three BOMs and no line end", Bom + Bom + Bom + "[Settings]\r\nA=1", u"A"_qs, u"1"_qs},
-        {"header behind a BOM inside the text", "[Other]\nA=2\n" + Bom + "[Settings]\nA=1\n", u"A"_qs,
-         u"1"_qs},
+        {"header behind a BOM inside the text", "[Other]\nA=2\n" + Bom + "[Settings]\nA=1\n",
+         u"A"_qs, u"1"_qs},
         {"key behind a BOM", "[Settings]\n" + Bom + "A=1\n", u"A"_qs, u"1"_qs},
         {"header with a comment", "[Settings] ; ours\nA=1\n", u"A"_qs, u"1"_qs},
-        {"header with text after it is none", "[Other]\n[Settings] x\nA=1\n", u"A"_qs, u"default"_qs},
+        {"header with text after it is none", "[Other]\n[Settings] x\nA=1\n", u"A"_qs,
+         u"default"_qs},
         {"BOM inside a value kept", "[Settings]\nA=" + Bom + "1\n", u"A"_qs, u"\uFEFF1"_qs},
     };
     for (const Case &c : cases) {
@@ -191,6 +211,7 @@ TEST(SettingsFileIntegerTest, ReadsDecimalAndHexadecimalWithinRange)
         int expected;
     };
     const int fallback = 42;
+    // clang-format off
     const std::vector<Case> cases = {
         {u"90"_qs, 90}, {u"0x5A"_qs, 90}, {u"0X5a"_qs, 90}, {u"$5A"_qs, 90}, {u"0"_qs, 0},
         {u"-5"_qs, -5}, {u"+7"_qs, 7}, {u"-0x10"_qs, -16}, {u"-$10"_qs, -16},
@@ -203,6 +224,7 @@ TEST(SettingsFileIntegerTest, ReadsDecimalAndHexadecimalWithinRange)
         {u"0x"_qs, fallback}, {u"$"_qs, fallback}, {u"-"_qs, fallback},
         {u"--5"_qs, fallback}, {u"0x-5"_qs, fallback}, {u"0x0x10"_qs, fallback},
     };
+    // clang-format on
     for (const Case &c : cases) {
         SettingsFile settings(u"unused.ini"_qs);
         settings.writeString(u"Value"_qs, c.text);
@@ -348,7 +370,8 @@ TEST_F(SettingsFileTest, FileThatCannotBeMovedAsideThrowsAndLeavesSettingsEmpty)
         ADD_FAILURE() << "open() did not throw";
     } catch (const SystemError &error) {
         EXPECT_TRUE(error.message().contains(u'"' + path + u'"')) << error.message().toStdString();
-        EXPECT_TRUE(error.message().contains(u'"' + badPath + u'"')) << error.message().toStdString();
+        EXPECT_TRUE(error.message().contains(u'"' + badPath + u'"'))
+            << error.message().toStdString();
     }
     EXPECT_EQ(settings.readString(u"A"_qs, u"default"_qs), u"default"_qs);
     EXPECT_EQ(readBytes(path), bytes);
@@ -400,8 +423,8 @@ TEST_F(SettingsFileTest, ValueWithLineBreakIsRefusedAndChangesNothing)
 {
     const QByteArray before = Bom + "[Settings]\r\nSoundLowBattery=/old.mp3\r\n\r\n";
     const QStringList values = {u"/music/a\nAlertFull=ON.mp3"_qs, u"/music/a\rAlertFull=ON.mp3"_qs,
-                                u"/music/a\r\nAlertFull=ON.mp3"_qs, u"\n[Settings]\nAlertFull=ON"_qs,
-                                u"/music/a.mp3\n"_qs};
+                                u"/music/a\r\nAlertFull=ON.mp3"_qs,
+                                u"\n[Settings]\nAlertFull=ON"_qs, u"/music/a.mp3\n"_qs};
     for (const QString &value : values) {
         SCOPED_TRACE(value.toStdString());
         writeBytes(path, before);
@@ -412,7 +435,8 @@ TEST_F(SettingsFileTest, ValueWithLineBreakIsRefusedAndChangesNothing)
                 ADD_FAILURE() << "writeString() did not throw";
             } catch (const AppError &error) {
                 EXPECT_EQ(error.message(),
-                          u'"' + value + u"\" holds a line break, which the settings file cannot store."_qs);
+                          u'"' + value
+                              + u"\" holds a line break, which the settings file cannot store."_qs);
             }
         }
         EXPECT_EQ(settings.readString(u"SoundLowBattery"_qs, {}), u"/old.mp3"_qs);

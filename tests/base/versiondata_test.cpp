@@ -45,11 +45,10 @@ TEST_F(ReadVersionDataTest, FillsEachFieldFromItsOwnString)
 TEST_F(ReadVersionDataTest, ReadsOnlyTheFirstTranslationsTableAndKeepsOtherFields)
 {
     constexpr VersionTranslation German{0x0407, 0x04B0};
-    const VersionStringTable englishTable{
-        English,
-        {{u"CompanyName"_qs, u"ZELVION"_qs},
-         {u"ProductName"_qs, u"Ampelora"_qs},
-         {u"Comments"_qs, u"English"_qs}}};
+    const VersionStringTable englishTable{English,
+                                          {{u"CompanyName"_qs, u"ZELVION"_qs},
+                                           {u"ProductName"_qs, u"Ampelora"_qs},
+                                           {u"Comments"_qs, u"English"_qs}}};
     const VersionStringTable germanTable{German, {{u"CompanyName"_qs, u"ZELVION GmbH"_qs}}};
     const struct
     {
@@ -77,8 +76,8 @@ TEST_F(ReadVersionDataTest, FindsTheBlockBehindALookalike)
     // The root key with a header that does not fit it, then the real block.
     const QByteArray lookalike =
         QByteArray("\x10\x00\x34\x00\x00\x00", 6) + Utf16Le(QLatin1String("VS_VERSION_INFO"));
-    const QByteArray block = WriteVersionBlock(
-        EnglishVersionInfo(ApplicationFixedFileInfo(1, 2, 0, 0), {{u"CompanyName"_qs, u"ZELVION"_qs}}));
+    const QByteArray block = WriteVersionBlock(EnglishVersionInfo(
+        ApplicationFixedFileInfo(1, 2, 0, 0), {{u"CompanyName"_qs, u"ZELVION"_qs}}));
     const QString fileName = writeFile(lookalike + QByteArray(3, '\0') + block);
 
     TEXEVersionData data;
@@ -94,20 +93,20 @@ TEST_F(ReadVersionDataTest, FindsTheBlockWhereverItLiesInALargeFile)
     constexpr qsizetype Piece = 256 * 1024;
     const QByteArray lookalike =
         QByteArray("\x10\x00\x34\x00\x00\x00", 6) + Utf16Le(QLatin1String("VS_VERSION_INFO"));
-    const QByteArray block = WriteVersionBlock(
-        EnglishVersionInfo(ApplicationFixedFileInfo(3, 1, 0, 0), {{u"CompanyName"_qs, u"ACME"_qs}}));
+    const QByteArray block = WriteVersionBlock(EnglishVersionInfo(
+        ApplicationFixedFileInfo(3, 1, 0, 0), {{u"CompanyName"_qs, u"ACME"_qs}}));
     const struct
     {
         qsizetype blockAt;
         qsizetype lookalikeAt; // -1: none
     } cases[] = {
-        {Piece - 3, -1},                       // header cut in two
-        {Piece - 10, -1},                      // key cut in two
-        {Piece - block.size() / 2, -1},        // body cut in two
-        {Piece, -1},                           // right at a piece's start
-        {3 * Piece + 17, Piece - 20},          // lookalike cut in two, block pieces later
-        {Piece + 100, Piece - 50},             // lookalike just before, block just after
-        {5, 0x10000},                          // at the start of a large file
+        {Piece - 3, -1},                // header cut in two
+        {Piece - 10, -1},               // key cut in two
+        {Piece - block.size() / 2, -1}, // body cut in two
+        {Piece, -1},                    // right at a piece's start
+        {3 * Piece + 17, Piece - 20},   // lookalike cut in two, block pieces later
+        {Piece + 100, Piece - 50},      // lookalike just before, block just after
+        {5, 0x10000},                   // at the start of a large file
     };
     for (const auto &c : cases) {
         QByteArray contents(std::max(c.blockAt + block.size(), Piece * 4), '\xCC');
@@ -125,12 +124,14 @@ TEST_F(ReadVersionDataTest, FindsTheBlockWhereverItLiesInALargeFile)
 
 TEST_F(ReadVersionDataTest, ReportsFilesWithoutUsableVersionInformation)
 {
-    const QByteArray block = WriteVersionBlock(
-        EnglishVersionInfo(ApplicationFixedFileInfo(1, 2, 0, 0), {{u"CompanyName"_qs, u"ZELVION"_qs}}));
+    const QByteArray block = WriteVersionBlock(EnglishVersionInfo(
+        ApplicationFixedFileInfo(1, 2, 0, 0), {{u"CompanyName"_qs, u"ZELVION"_qs}}));
     QByteArray badSignature = block;
     badSignature[40] = '\0';
-    const QByteArray noTranslation = WriteVersionBlock(
-        {ApplicationFixedFileInfo(1, 2, 0, 0), {{English, {{u"CompanyName"_qs, u"ZELVION"_qs}}}}, {}});
+    const QByteArray noTranslation =
+        WriteVersionBlock({ApplicationFixedFileInfo(1, 2, 0, 0),
+                           {{English, {{u"CompanyName"_qs, u"ZELVION"_qs}}}},
+                           {}});
     // Half a pair: wValueLength 2 in the header before the key.
     QByteArray halfTranslation = block;
     halfTranslation[block.indexOf(Utf16Le(QLatin1String("Translation"))) - 4] = 2;
@@ -151,8 +152,8 @@ TEST_F(ReadVersionDataTest, ReportsFilesWithoutUsableVersionInformation)
         {"no whole translation pair", halfTranslation, ENODATA, 0x00010002},
     };
     for (const auto &c : cases) {
-        const QString fileName =
-            c.contents ? writeFile(*c.contents) : QDir(QDir::tempPath()).filePath(u"ampelora-none"_qs);
+        const QString fileName = c.contents ? writeFile(*c.contents)
+                                            : QDir(QDir::tempPath()).filePath(u"ampelora-none"_qs);
         TEXEVersionData data;
         data.CompanyName = u"previous"_qs;
         try {

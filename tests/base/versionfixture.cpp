@@ -18,7 +18,9 @@ QByteArray Utf16Le(QLatin1String key)
 
 QString VersionFileTest::writeBlockFile(const VersionInfo &info)
 {
-    return writeFile("\x7F" "ELF\x02" + WriteVersionBlock(info) + QByteArray(7, '\xCC'));
+    return writeFile("\x7F"
+                     "ELF\x02"
+                     + WriteVersionBlock(info) + QByteArray(7, '\xCC'));
 }
 
 QString VersionFileTest::writeFile(const QByteArray &contents)

@@ -13,10 +13,11 @@ const QString FlagsFolder = QStringLiteral(AMPELORA_FLAGS);
 
 // The language dialog's pictures in the order of its image list.
 const QStringList PictureNames = {
-    u"xx"_qs, u"english"_qs, u"de"_qs, u"fr"_qs, u"tr"_qs, u"al"_qs, u"sa"_qs, u"bg"_qs, u"cn"_qs, u"tw"_qs,
-    u"cz"_qs, u"nl"_qs, u"fi"_qs, u"gr"_qs, u"il"_qs, u"hu"_qs, u"it"_qs, u"jp"_qs, u"kr"_qs, u"ir"_qs,
-    u"pl"_qs, u"br"_qs, u"pt"_qs, u"ro"_qs, u"ru"_qs, u"si"_qs, u"es"_qs, u"se"_qs, u"ua"_qs, u"vi"_qs,
-    u"sk"_qs, u"us"_qs, u"tick_button"_qs, u"copy"_qs, u"flag"_qs, u"ab"_qs, u"no"_qs, u"ca"_qs, u"in"_qs,
+    u"xx"_qs,          u"english"_qs, u"de"_qs,   u"fr"_qs, u"tr"_qs, u"al"_qs, u"sa"_qs, u"bg"_qs,
+    u"cn"_qs,          u"tw"_qs,      u"cz"_qs,   u"nl"_qs, u"fi"_qs, u"gr"_qs, u"il"_qs, u"hu"_qs,
+    u"it"_qs,          u"jp"_qs,      u"kr"_qs,   u"ir"_qs, u"pl"_qs, u"br"_qs, u"pt"_qs, u"ro"_qs,
+    u"ru"_qs,          u"si"_qs,      u"es"_qs,   u"se"_qs, u"ua"_qs, u"vi"_qs, u"sk"_qs, u"us"_qs,
+    u"tick_button"_qs, u"copy"_qs,    u"flag"_qs, u"ab"_qs, u"no"_qs, u"ca"_qs, u"in"_qs,
 };
 // The pictures that are not flags and need not share the flags' frame.
 const QStringList Symbols = {u"tick_button"_qs, u"copy"_qs, u"flag"_qs};
@@ -39,7 +40,11 @@ void collectSvgWarnings(QtMsgType type, const QMessageLogContext &context, const
 class SvgWarningCollector final
 {
 public:
-    SvgWarningCollector() : m_previous(qInstallMessageHandler(collectSvgWarnings)) { svgWarnings.clear(); }
+    SvgWarningCollector()
+        : m_previous(qInstallMessageHandler(collectSvgWarnings))
+    {
+        svgWarnings.clear();
+    }
     ~SvgWarningCollector() { qInstallMessageHandler(m_previous); }
     Q_DISABLE_COPY_MOVE(SvgWarningCollector)
 
@@ -83,7 +88,8 @@ TEST(FlagPictures, EveryPictureLoadsCleanlyAndDrawsAtListSizes)
         const SvgWarningCollector collector;
         QSvgRenderer renderer(picturePath(name));
         ASSERT_TRUE(renderer.isValid());
-        EXPECT_EQ(renderer.viewBoxF(), QRectF(0, 0, 48, 48)) << "every picture fills the same square";
+        EXPECT_EQ(renderer.viewBoxF(), QRectF(0, 0, 48, 48))
+            << "every picture fills the same square";
         for (const int size : {16, 32}) {
             SCOPED_TRACE(size);
             EXPECT_GT(opaquePixels(render(renderer, size)), 0);
@@ -113,11 +119,13 @@ TEST(FlagPictures, FlagsShareOneFrameSoTheyLineUpInTheList)
 
 TEST(FlagPictures, FolderHoldsOnlyTheNamedPictures)
 {
-    const QStringList files = QDir(FlagsFolder).entryList(QDir::Files | QDir::Hidden | QDir::System);
+    const QStringList files =
+        QDir(FlagsFolder).entryList(QDir::Files | QDir::Hidden | QDir::System);
     EXPECT_EQ(files.size(), PictureNames.size());
     for (const QString &file : files) {
         EXPECT_TRUE(file.endsWith(u".svg"_qs)) << file.toStdString();
-        EXPECT_TRUE(PictureNames.contains(file.chopped(4))) << file.toStdString() << " is not in the table";
+        EXPECT_TRUE(PictureNames.contains(file.chopped(4)))
+            << file.toStdString() << " is not in the table";
     }
     EXPECT_EQ(QDir(FlagsFolder).entryList(QDir::Dirs | QDir::NoDotAndDotDot), QStringList());
 }

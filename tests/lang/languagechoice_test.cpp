@@ -28,9 +28,8 @@ TEST_F(LanguageChoiceTest, AStoredNameComesBackAsItWasAndReplacesTheEarlierOne)
 
 TEST_F(LanguageChoiceTest, ANameThatLeadsOutOfTheLanguagesFolderOrIsTooBigIsNone)
 {
-    for (const QByteArray &stored :
-         {QByteArray("../../secret.lang.txt"), QByteArray("/etc/passwd"), QByteArray(".."),
-          QByteArray(5000, 'a')}) {
+    for (const QByteArray &stored : {QByteArray("../../secret.lang.txt"), QByteArray("/etc/passwd"),
+                                     QByteArray(".."), QByteArray(5000, 'a')}) {
         writeBytes(folder() + u"language.txt"_qs, stored);
         EXPECT_EQ(StoredLanguageFile(folder()), QString()) << stored.left(40).toStdString();
     }

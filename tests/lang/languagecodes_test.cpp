@@ -10,10 +10,10 @@ struct CodesCase
 {
     const char *name;
     QByteArray csv;
-    QStringList files;   // language files in the folder, each holding the entry {No}+its name
-    QString lang;        // the LANG variable
-    QString loadedName;  // LanguageName after loading
-    QString loadedFile;  // the file loaded; empty when none is
+    QStringList files;  // language files in the folder, each holding the entry {No}+its name
+    QString lang;       // the LANG variable
+    QString loadedName; // LanguageName after loading
+    QString loadedFile; // the file loaded; empty when none is
 };
 
 void PrintTo(const CodesCase &codesCase, std::ostream *out)
@@ -55,6 +55,7 @@ QByteArray utf16Csv()
     return encoder.encode(u"1036,French.lang.txt\r\n1031,German.lang.txt\r\n"_qs);
 }
 
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(
     Rules, LanguageCodes,
     testing::Values(
@@ -89,6 +90,7 @@ INSTANTIATE_TEST_SUITE_P(
         std::replace_if(name.begin(), name.end(), [](char c) { return !std::isalnum(c); }, '_');
         return name;
     });
+// clang-format on
 
 TEST_F(LanguageFolderTest, PreferredLanguagesComeFromLanguageBeforeLang)
 {

@@ -49,13 +49,15 @@ INSTANTIATE_TEST_SUITE_P(
         EntryCase{"space before the brace", " {Send}Senden\n", u"Send"_qs, u"Send"_qs},
         EntryCase{"nothing after the brace", "{Send}\n", u"Send"_qs, u"Send"_qs},
         EntryCase{"first of two entries", "{Send}Erste\n{Send}Zweite\n", u"Send"_qs, u"Erste"_qs},
-        EntryCase{"first of two entries is empty", "{Send}\n{Send}Zweite\n", u"Send"_qs, u"Send"_qs},
+        EntryCase{"first of two entries is empty", "{Send}\n{Send}Zweite\n", u"Send"_qs,
+                  u"Send"_qs},
         EntryCase{"spaces at both ends kept", "{Send}  Senden \t\n", u"Send"_qs, u"  Senden \t"_qs},
         EntryCase{"longer key only", "{Send now}Jetzt\n", u"Send"_qs, u"Send"_qs},
         EntryCase{"key that is a prefix", "{Send}Senden\n", u"Sen"_qs, u"Sen"_qs},
         EntryCase{"braces in the translation", "{Send}a}b{c\n", u"Send"_qs, u"a}b{c"_qs},
         EntryCase{"placeholder kept", "{About %s}Über %s\n", u"About %s"_qs, u"Über %s"_qs},
-        EntryCase{"notes and blank lines", "note\n\n; {Send}x\n{Send}Senden", u"Send"_qs, u"Senden"_qs},
+        EntryCase{"notes and blank lines", "note\n\n; {Send}x\n{Send}Senden", u"Send"_qs,
+                  u"Senden"_qs},
         EntryCase{"UTF-8 mark before the first entry", "\xEF\xBB\xBF{Send}Senden\n", u"Send"_qs,
                   u"Senden"_qs},
         EntryCase{"CR line ends", "{Yes}Ja\r{No}Nein\r", u"No"_qs, u"Nein"_qs},
@@ -63,15 +65,16 @@ INSTANTIATE_TEST_SUITE_P(
         EntryCase{"last line without an end", "{Yes}Ja\n{No}Nein", u"No"_qs, u"Nein"_qs},
         EntryCase{"UTF-16 little-endian", utf16(QStringConverter::Utf16LE, u"{No}Hayır\r\n"_qs),
                   u"No"_qs, u"Hayır"_qs},
-        EntryCase{"UTF-16 big-endian", utf16(QStringConverter::Utf16BE, u"{No}Нет\r\n"_qs), u"No"_qs,
-                  u"Нет"_qs},
-        EntryCase{"NUL bytes before an entry", QByteArray("\0\0{No}x\n\0\n{No}Nein\n", 19), u"No"_qs,
-                  u"Nein"_qs},
+        EntryCase{"UTF-16 big-endian", utf16(QStringConverter::Utf16BE, u"{No}Нет\r\n"_qs),
+                  u"No"_qs, u"Нет"_qs},
+        EntryCase{"NUL bytes before an entry", QByteArray("\0\0{No}x\n\0\n{No}Nein\n", 19),
+                  u"No"_qs, u"Nein"_qs},
         EntryCase{"invalid UTF-8", "{Yes}\xC3\x28\xFF\n{No}Nein\n", u"Yes"_qs, u"\uFFFD(\uFFFD"_qs},
         EntryCase{"a line of a megabyte", MegabyteLine + "\n{No}Nein\n", u"No"_qs, u"Nein"_qs}),
     [](const testing::TestParamInfo<EntryCase> &info) {
         std::string name = info.param.name;
-        std::replace_if(name.begin(), name.end(), [](char c) { return !std::isalnum(c); }, '_');
+        std::replace_if(
+            name.begin(), name.end(), [](char c) { return !std::isalnum(c); }, '_');
         return name;
     });
 

@@ -62,7 +62,8 @@ void PrintTo(const NoLanguageFile &entry, std::ostream *out)
     *out << entry.name;
 }
 
-class NotALanguageFile : public LanguageFolderTest, public testing::WithParamInterface<NoLanguageFile>
+class NotALanguageFile : public LanguageFolderTest,
+                         public testing::WithParamInterface<NoLanguageFile>
 {
 };
 
@@ -89,13 +90,16 @@ INSTANTIATE_TEST_SUITE_P(
                            ASSERT_TRUE(QFile::link(other, path));
                            ASSERT_TRUE(QFile::link(path, other));
                        }},
-        NoLanguageFile{"DanglingLink",
-                       [](const QString &path) { ASSERT_TRUE(QFile::link(path + u".gone"_qs, path)); }},
+        NoLanguageFile{
+            "DanglingLink",
+            [](const QString &path) { ASSERT_TRUE(QFile::link(path + u".gone"_qs, path)); }},
         NoLanguageFile{"Pipe",
                        [](const QString &path) {
                            ASSERT_EQ(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
                        }}),
-    [](const testing::TestParamInfo<NoLanguageFile> &info) { return std::string(info.param.name); });
+    [](const testing::TestParamInfo<NoLanguageFile> &info) {
+        return std::string(info.param.name);
+    });
 
 // A file that is there but cannot be read is reported to the caller, which goes on with every
 // text in English.

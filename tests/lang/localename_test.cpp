@@ -40,6 +40,7 @@ LocaleEnvironment lang(const QString &value)
     return {{}, {}, {}, value};
 }
 
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(
     Table, UserLocale,
     testing::Values(
@@ -72,6 +73,7 @@ INSTANTIATE_TEST_SUITE_P(
                    u"it-IT"_qs},
         LocaleCase{"LcAllC", {{}, u"C"_qs, {}, u"de_DE.UTF-8"_qs}, std::nullopt, u"xx"_qs}),
     [](const testing::TestParamInfo<LocaleCase> &info) { return std::string(info.param.name); });
+// clang-format on
 
 // The update check asks on its worker thread, reading the process's own variables.
 TEST(CurrentLocaleName, ReadsTheProcessEnvironmentOnAnyThread)
@@ -81,7 +83,8 @@ TEST(CurrentLocaleName, ReadsTheProcessEnvironmentOnAnyThread)
     EXPECT_EQ(CurrentLocaleName(), u"pl-PL"_qs);
 
     QString onWorker;
-    std::unique_ptr<QThread> worker(QThread::create([&onWorker] { onWorker = CurrentLocaleName(); }));
+    std::unique_ptr<QThread> worker(
+        QThread::create([&onWorker] { onWorker = CurrentLocaleName(); }));
     worker->start();
     ASSERT_TRUE(worker->wait());
     EXPECT_EQ(onWorker, u"pl-PL"_qs);

@@ -53,11 +53,12 @@ TEST(MessageDlgTranslatedTest, CaptionsGoToTheButtonsInOrderAndTheAnswerIsNumber
     EXPECT_EQ(no.result, mrNo);
     EXPECT_EQ(mrNo, 7);
 
-    const ShownBox fewer = runBox(yesNo, {u"Oui"_qs},
-                                  [](QMessageBox &box) { box.button(QMessageBox::No)->click(); });
+    const ShownBox fewer =
+        runBox(yesNo, {u"Oui"_qs}, [](QMessageBox &box) { box.button(QMessageBox::No)->click(); });
     EXPECT_EQ(fewer.buttonTexts, QStringList({u"&No"_qs, u"Oui"_qs})) << "No keeps its own text";
 
-    const ShownBox escaped = runBox(yesNo, {}, [](QMessageBox &box) { QTest::keyClick(&box, Qt::Key_Escape); });
+    const ShownBox escaped =
+        runBox(yesNo, {}, [](QMessageBox &box) { QTest::keyClick(&box, Qt::Key_Escape); });
     EXPECT_EQ(escaped.result, mrNo) << "Escape answers No";
 }
 

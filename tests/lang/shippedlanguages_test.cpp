@@ -12,6 +12,7 @@ namespace {
 const QString Shipped = QStringLiteral(AMPELORA_LANGUAGES);
 
 // Every text the program passes through TranslateString.
+// clang-format off
 const QStringList Keys = {
     u"Language"_qs, u"User Interface Language:"_qs, u"Translated by:"_qs, u"OK"_qs,
     u"Contribute to Translation"_qs, u"Copy"_qs, u"Select All"_qs,
@@ -24,6 +25,7 @@ const QStringList Keys = {
     u"Something went wrong. Your feedback could not be delivered."_qs, u"Please try again later."_qs,
     u"UPDATE AVAILABLE"_qs, u"Click to download"_qs,
 };
+// clang-format on
 const QString TranslatorsKey = QStringLiteral("INFO:Translated By");
 
 QStringList shippedLanguageFiles()
@@ -143,7 +145,8 @@ TEST_P(ShippedChoice, EachLocaleGetsItsLanguage)
 {
     load(QString(), langVariable(QString::fromLatin1(GetParam().lang)));
     EXPECT_EQ(LanguageName, QString::fromLatin1(GetParam().languageName));
-    const bool translated = TranslateString(u"Restart Application?"_qs) != u"Restart Application?"_qs;
+    const bool translated =
+        TranslateString(u"Restart Application?"_qs) != u"Restart Application?"_qs;
     EXPECT_EQ(translated, !LanguageName.isEmpty());
 }
 
@@ -154,15 +157,18 @@ INSTANTIATE_TEST_SUITE_P(
                     LocaleChoice{"fr_CA.UTF-8", "French"}, LocaleChoice{"es_ES.UTF-8", "Spanish"},
                     LocaleChoice{"es_MX.UTF-8", "Spanish"}, LocaleChoice{"it_IT.UTF-8", "Italian"},
                     LocaleChoice{"pt_BR.UTF-8", "PortugueseBrazil"},
-                    LocaleChoice{"pt_PT.UTF-8", "PortuguesePortugal"}, LocaleChoice{"tr_TR.UTF-8", "Turkish"},
-                    LocaleChoice{"ru_RU.UTF-8", "Russian"}, LocaleChoice{"pl_PL.UTF-8", "Polish"},
-                    LocaleChoice{"nl_NL.UTF-8", "Dutch"}, LocaleChoice{"nl_BE.UTF-8", "Dutch"},
-                    LocaleChoice{"ja_JP.UTF-8", "Japanese"}, LocaleChoice{"zh_CN.UTF-8", "ChineseSimplified"},
-                    LocaleChoice{"zh_SG.UTF-8", "ChineseSimplified"}, LocaleChoice{"zh_TW.UTF-8", ""},
-                    LocaleChoice{"en_US.UTF-8", ""}, LocaleChoice{"C", ""}),
+                    LocaleChoice{"pt_PT.UTF-8", "PortuguesePortugal"},
+                    LocaleChoice{"tr_TR.UTF-8", "Turkish"}, LocaleChoice{"ru_RU.UTF-8", "Russian"},
+                    LocaleChoice{"pl_PL.UTF-8", "Polish"}, LocaleChoice{"nl_NL.UTF-8", "Dutch"},
+                    LocaleChoice{"nl_BE.UTF-8", "Dutch"}, LocaleChoice{"ja_JP.UTF-8", "Japanese"},
+                    LocaleChoice{"zh_CN.UTF-8", "ChineseSimplified"},
+                    LocaleChoice{"zh_SG.UTF-8", "ChineseSimplified"},
+                    LocaleChoice{"zh_TW.UTF-8", ""}, LocaleChoice{"en_US.UTF-8", ""},
+                    LocaleChoice{"C", ""}),
     [](const testing::TestParamInfo<LocaleChoice> &info) {
         std::string name = info.param.lang;
-        std::replace_if(name.begin(), name.end(), [](char c) { return !std::isalnum(c); }, '_');
+        std::replace_if(
+            name.begin(), name.end(), [](char c) { return !std::isalnum(c); }, '_');
         return name;
     });
 

@@ -19,7 +19,10 @@ namespace {
 class MyNotificationWindowTest : public testing::Test
 {
 protected:
-    void SetUp() override { QCursor::setPos(QGuiApplication::primaryScreen()->geometry().topLeft()); }
+    void SetUp() override
+    {
+        QCursor::setPos(QGuiApplication::primaryScreen()->geometry().topLeft());
+    }
 
     QPointer<TMyNotificationWindow> show(const QString &first, const QString &second)
     {
@@ -73,7 +76,8 @@ TEST_F(MyNotificationWindowTest, LinesFillTheClientAreaWithMargins)
 TEST_F(MyNotificationWindowTest, ALongFirstLineWrapsAndPushesTheSecondDown)
 {
     const auto shortWindow = show(u"Low Battery"_qs, u"x"_qs);
-    const auto longWindow = show(u"Low Battery & a first line far too long to fit on one line of the window"_qs, QString());
+    const auto longWindow = show(
+        u"Low Battery & a first line far too long to fit on one line of the window"_qs, QString());
     EXPECT_GT(longWindow->Label1->height(), shortWindow->Label1->height());
     EXPECT_GT(longWindow->Label2->y(), shortWindow->Label2->y());
     EXPECT_EQ(longWindow->size(), shortWindow->size()) << "the window keeps its size";

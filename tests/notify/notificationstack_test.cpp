@@ -70,7 +70,8 @@ TEST_F(NotificationStackTest, FirstWindowRisesIntoTheCornerWithOvershootAndFades
 {
     const auto window = add();
     const int height = window->height();
-    EXPECT_EQ(window->pos(), QPoint(right() - window->width(), QGuiApplication::primaryScreen()->geometry().bottom() + 1));
+    EXPECT_EQ(window->pos(), QPoint(right() - window->width(),
+                                    QGuiApplication::primaryScreen()->geometry().bottom() + 1));
     EXPECT_TRUE(window->isVisible());
     EXPECT_EQ(WindowAnimator::of(window)->opacity(), 0);
 
@@ -110,7 +111,8 @@ TEST_F(NotificationStackTest, WindowsOfDifferentWidthsAreRightAligned)
     const auto narrow = add(200, 40);
     clock.run(1000);
     EXPECT_EQ(narrow->pos(), QPoint(right() - narrow->width(), bottom() - narrow->height()));
-    EXPECT_EQ(wide->pos(), QPoint(right() - wide->width(), bottom() - narrow->height() - wide->height()));
+    EXPECT_EQ(wide->pos(),
+              QPoint(right() - wide->width(), bottom() - narrow->height() - wide->height()));
 }
 
 TEST_F(NotificationStackTest, APanelAlongTheBottomAndRightPushesTheStackIntoTheWorkArea)
@@ -139,7 +141,7 @@ TEST_F(NotificationStackTest, APanelAlongTheBottomAndRightPushesTheStackIntoTheW
 struct CloseCase
 {
     const char *name;
-    int closed;                   // index among three windows, oldest first
+    int closed;                    // index among three windows, oldest first
     std::vector<int> heightsBelow; // where the remaining ones settle, oldest first
     int newestMovesWithinMs;       // the lowest remaining window settles within this time
 };

@@ -209,9 +209,7 @@ TEST_F(WindowAnimatorTest, DelayCallsBackOnceAtItsTime)
         int delayMs;
         int firesAtMs;
     } cases[] = {
-        {300, 300},
-        {5000, 5000},
-        {0, 1}, // on the next tick, not inside the call that starts it
+        {300, 300}, {5000, 5000}, {0, 1}, // on the next tick, not inside the call that starts it
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.delayMs);
@@ -327,7 +325,8 @@ TEST_F(WindowAnimatorTest, NothingRunsOnceTheWindowIsGone)
         void (*destroy)(QWidget *);
     } cases[] = {
         {"delete", [](QWidget *w) { delete w; }},
-        {"deleteLater", [](QWidget *w) {
+        {"deleteLater",
+         [](QWidget *w) {
              w->deleteLater();
              releaseDeleted();
          }},

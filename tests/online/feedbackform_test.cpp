@@ -30,7 +30,8 @@ constexpr int ReplyTimeoutMs = 20000;
 // A stalled server: long enough for the checks made while the post waits, short for the test.
 constexpr int StallTimeoutMs = 1500;
 
-const QString FailureText = u"Something went wrong. Your feedback could not be delivered.\n\nPlease try again later."_qs;
+const QString FailureText =
+    u"Something went wrong. Your feedback could not be delivered.\n\nPlease try again later."_qs;
 const QString SuccessText = u"Your feedback is received.\n\nThank you!"_qs;
 
 class FeedbackFormTest : public testing::Test
@@ -52,10 +53,11 @@ protected:
     // A dialog on screen whose posts are noted and answered with reply.
     std::unique_ptr<TFeedbackForm> shownForm(const ServerReply &reply = {true, u"OK"_qs})
     {
-        auto form = std::make_unique<TFeedbackForm>(nullptr, [this, reply](const QStringList &fields) {
-            m_posts.append(fields);
-            return reply;
-        });
+        auto form =
+            std::make_unique<TFeedbackForm>(nullptr, [this, reply](const QStringList &fields) {
+                m_posts.append(fields);
+                return reply;
+            });
         show(*form);
         return form;
     }
@@ -67,9 +69,15 @@ protected:
         EXPECT_TRUE(QTest::qWaitForWindowActive(&form));
     }
 
-    static QPlainTextEdit *memo(const QWidget &form) { return namedChild<QPlainTextEdit>(form, "Memo1"); }
+    static QPlainTextEdit *memo(const QWidget &form)
+    {
+        return namedChild<QPlainTextEdit>(form, "Memo1");
+    }
     static QLineEdit *edit(const QWidget &form) { return namedChild<QLineEdit>(form, "Edit1"); }
-    static QPushButton *sendButton(const QWidget &form) { return namedChild<QPushButton>(form, "BitBtn1"); }
+    static QPushButton *sendButton(const QWidget &form)
+    {
+        return namedChild<QPushButton>(form, "BitBtn1");
+    }
     static TFeedbackChoicePanel *like(const QWidget &form)
     {
         return namedChild<TFeedbackChoicePanel>(form, "Panel4");
@@ -96,8 +104,9 @@ TEST_F(FeedbackFormTest, TheControlsSitWhereTheLayoutPutsThem)
     EXPECT_EQ(form->size(), QSize(525, 326));
     EXPECT_EQ(form->minimumSize(), form->maximumSize()) << "fixed size";
     EXPECT_EQ(form->windowTitle(), u"Ampelora feedback"_qs);
-    EXPECT_FALSE(form->windowFlags() & (Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint
-                                        | Qt::WindowContextHelpButtonHint));
+    EXPECT_FALSE(form->windowFlags()
+                 & (Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint
+                    | Qt::WindowContextHelpButtonHint));
     EXPECT_TRUE(form->windowFlags() & Qt::WindowCloseButtonHint);
 
     struct Place
@@ -131,13 +140,16 @@ TEST_F(FeedbackFormTest, TheControlsSitWhereTheLayoutPutsThem)
     EXPECT_FALSE(namedChild<QLabel>(*form, "Image2")->pixmap().isNull());
     EXPECT_EQ(like(*form)->cursor().shape(), Qt::PointingHandCursor);
 
-    const QStringList texts{like(*form)->caption(), dislike(*form)->caption(),
+    const QStringList texts{like(*form)->caption(),
+                            dislike(*form)->caption(),
                             namedChild<QLabel>(*form, "Label1")->text(),
                             namedChild<QLabel>(*form, "Label2")->text(),
-                            namedChild<QLabel>(*form, "Label3")->text(), sendButton(*form)->text()};
+                            namedChild<QLabel>(*form, "Label3")->text(),
+                            sendButton(*form)->text()};
     EXPECT_EQ(texts, (QStringList{u"I like it!"_qs, u"I dislike it!"_qs,
                                   u"We would really appreciate your feedback."_qs,
-                                  u"What did you like or dislike?"_qs, u"Include my e-mail:"_qs, u"Send"_qs}));
+                                  u"What did you like or dislike?"_qs, u"Include my e-mail:"_qs,
+                                  u"Send"_qs}));
 }
 
 TEST_F(FeedbackFormTest, FocusStartsInTheTextBoxAndTabGoesToTheAddressThenSend)
@@ -155,21 +167,25 @@ TEST_F(FeedbackFormTest, FocusStartsInTheTextBoxAndTabGoesToTheAddressThenSend)
 TEST_F(FeedbackFormTest, TheCaptionsAndTheBodyFollowATranslatedInterface)
 {
     LanguageFile = u"German.lang.txt"_qs;
+    // clang-format off
     LanguageLines = {u"{feedback}Feedback"_qs, u"{I like it!}Gef\u00e4llt mir!"_qs,
                      u"{I dislike it!}Gef\u00e4llt mir nicht!"_qs, u"{Send}Senden"_qs,
                      u"{Failure}Fehler"_qs, u"{Invalid e-mail address!}Ung\u00fcltige Adresse!"_qs,
                      u"{Success}Erfolg"_qs, u"{Thank you!}Danke!"_qs};
+    // clang-format on
     const auto form = shownForm();
     EXPECT_EQ(form->windowTitle(), u"Ampelora Feedback"_qs);
     EXPECT_EQ(sendButton(*form)->text(), u"Senden"_qs);
-    EXPECT_EQ(namedChild<QLabel>(*form, "Label1")->text(), u"We would really appreciate your feedback."_qs)
+    EXPECT_EQ(namedChild<QLabel>(*form, "Label1")->text(),
+              u"We would really appreciate your feedback."_qs)
         << "a text the file lacks stays English";
 
     QTest::mouseClick(dislike(*form), Qt::LeftButton);
     memo(*form)->setPlainText(u"Zu laut."_qs);
     const std::vector<ShownBox> success = send(*form);
     ASSERT_EQ(m_posts.size(), 1);
-    EXPECT_EQ(m_posts.at(0).at(3), u"feedback=I dislike it! (Gef\u00e4llt mir nicht!)\rZu laut."_qs);
+    EXPECT_EQ(m_posts.at(0).at(3),
+              u"feedback=I dislike it! (Gef\u00e4llt mir nicht!)\rZu laut."_qs);
     ASSERT_EQ(success.size(), 1u);
     EXPECT_EQ(success.at(0).caption, u"Erfolg"_qs);
     EXPECT_EQ(success.at(0).text, u"Your feedback is received.\n\nDanke!"_qs);
@@ -207,10 +223,13 @@ TEST_F(FeedbackFormTest, PanelsToggleByTheLeftButtonOnThePanelOrItsPicture)
     for (const Case &testCase : cases) {
         const auto form = shownForm();
         for (const Target target : testCase.clicks) {
-            QWidget *panel = target == Dislike || target == DislikePicture ? dislike(*form) : like(*form);
+            QWidget *panel =
+                target == Dislike || target == DislikePicture ? dislike(*form) : like(*form);
             // The picture's place inside its panel.
-            const QPoint at = target == LikePicture || target == DislikePicture ? QPoint(20, 20) : QPoint(150, 20);
-            QTest::mouseClick(panel, target == LikeRight ? Qt::RightButton : Qt::LeftButton, {}, at);
+            const QPoint at = target == LikePicture || target == DislikePicture ? QPoint(20, 20)
+                                                                                : QPoint(150, 20);
+            QTest::mouseClick(panel, target == LikeRight ? Qt::RightButton : Qt::LeftButton, {},
+                              at);
         }
         EXPECT_EQ(like(*form)->isSelected(), testCase.likeSelected) << testCase.clicks.size();
         EXPECT_EQ(dislike(*form)->isSelected(), testCase.dislikeSelected) << testCase.clicks.size();
@@ -288,8 +307,8 @@ TEST_F(FeedbackFormTest, TheFieldsCarryTheChoiceTheMessageAndTheAddressOnlyWhenG
         QString email;
         QStringList fields;
     };
-    const QStringList common{u"cmd=feedback"_qs, u"appname=ZELVION - Ampelora"_qs, u"version=1.3"_qs,
-                             u"feedback=I like it!\r\u00e9 \r\n\U0001F50B"_qs};
+    const QStringList common{u"cmd=feedback"_qs, u"appname=ZELVION - Ampelora"_qs,
+                             u"version=1.3"_qs, u"feedback=I like it!\r\u00e9 \r\n\U0001F50B"_qs};
     const Case cases[] = {
         {u"   "_qs, common},
         {{}, common},
@@ -368,13 +387,18 @@ TEST_F(FeedbackFormTest, WithoutAServerInTheBuildSendFailsAtOnce)
 class FeedbackPostTest : public LoopbackServerTest<FeedbackFormTest>
 {
 protected:
-    static void answer(const QJsonObject &action) { server().setScript(QJsonObject{{u"*"_qs, action}}); }
+    static void answer(const QJsonObject &action)
+    {
+        server().setScript(QJsonObject{{u"*"_qs, action}});
+    }
 
     static std::unique_ptr<TFeedbackForm> postingForm(int timeoutMs)
     {
-        auto form = std::make_unique<TFeedbackForm>(nullptr, [timeoutMs](const QStringList &fields) {
-            return postToServerWith(server().secureHost() + u"/php/feedback.php"_qs, fields, timeoutMs, true);
-        });
+        auto form =
+            std::make_unique<TFeedbackForm>(nullptr, [timeoutMs](const QStringList &fields) {
+                return postToServerWith(server().secureHost() + u"/php/feedback.php"_qs, fields,
+                                        timeoutMs, true);
+            });
         show(*form);
         return form;
     }
@@ -459,8 +483,9 @@ TEST_F(FeedbackPostTest, AStalledServerFailsAfterBothAttemptsWhileTheDialogWaits
     Qt::CursorShape cursorWhileWaiting = Qt::ArrowCursor;
     int paintsBefore = 0;
     QTimer::singleShot(100, form.get(), [&] {
-        cursorWhileWaiting = QApplication::overrideCursor() ? QApplication::overrideCursor()->shape()
-                                                            : Qt::ArrowCursor;
+        cursorWhileWaiting = QApplication::overrideCursor()
+                                 ? QApplication::overrideCursor()->shape()
+                                 : Qt::ArrowCursor;
         QTest::keyClicks(memo(*form), u"xyz"_qs);
         QTest::mouseClick(like(*form), Qt::LeftButton);
         QTest::keyClick(memo(*form), Qt::Key_Escape);

@@ -24,13 +24,13 @@ TEST(FeedbackRequestTest, EmailAddressesAcceptedAndRefused)
     const QString refused[] = {
         {},
         u"user"_qs,
-        u"user@example"_qs,          // no dot after "@"
-        u"user@example."_qs,         // ends in a dot
-        u"user@example.com."_qs,     // ends in a dot
-        u"user@example.co-"_qs,      // ends in a hyphen
-        u"user@exam_ple.com"_qs,     // an underscore after "@"
-        u"user@example.c_m"_qs,      // an underscore after "@"
-        u"user@.com"_qs,             // nothing between "@" and the dot
+        u"user@example"_qs,      // no dot after "@"
+        u"user@example."_qs,     // ends in a dot
+        u"user@example.com."_qs, // ends in a dot
+        u"user@example.co-"_qs,  // ends in a hyphen
+        u"user@exam_ple.com"_qs, // an underscore after "@"
+        u"user@example.c_m"_qs,  // an underscore after "@"
+        u"user@.com"_qs,         // nothing between "@" and the dot
         u"@example.com"_qs,
         u"user@@example.com"_qs,
         u"us er@example.com"_qs,
@@ -65,7 +65,8 @@ TEST(FeedbackRequestTest, TheMessageIsTheLinesJoinedWithCrLfWithoutSpacesOrContr
         {{}, {}},
     };
     for (const Case &testCase : cases)
-        EXPECT_EQ(FeedbackMessage(testCase.boxText), testCase.message) << qUtf8Printable(testCase.boxText);
+        EXPECT_EQ(FeedbackMessage(testCase.boxText), testCase.message)
+            << qUtf8Printable(testCase.boxText);
 }
 
 TEST(FeedbackRequestTest, TheBodyStartsWithTheChoiceInEnglishAndItsTranslationThenCr)

@@ -26,14 +26,15 @@ LoopbackServer::LoopbackServer()
     if (!m_folder.isValid())
         throw std::runtime_error("no temporary folder for the loopback server");
     m_process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    m_process.start(u"python3"_qs,
-                    {QStringLiteral(AMPELORA_LOOPBACK_SERVER), u"--until-stdin-closes"_qs, m_folder.path()});
+    m_process.start(u"python3"_qs, {QStringLiteral(AMPELORA_LOOPBACK_SERVER),
+                                    u"--until-stdin-closes"_qs, m_folder.path()});
     // The server prints one line when it listens.
     while (!m_process.canReadLine()) {
         if (!m_process.waitForReadyRead(StartTimeoutMs))
             throw std::runtime_error("the loopback server did not start");
     }
-    const QJsonObject ports = QJsonDocument::fromJson(readAll(m_folder.filePath(u"ports.json"_qs))).object();
+    const QJsonObject ports =
+        QJsonDocument::fromJson(readAll(m_folder.filePath(u"ports.json"_qs))).object();
     m_securePort = ports.value(u"https"_qs).toInt();
     m_untrustedPort = ports.value(u"untrusted"_qs).toInt();
     m_plainPort = ports.value(u"http"_qs).toInt();
@@ -79,7 +80,8 @@ void LoopbackServer::setScript(const QJsonObject &script) const
 {
     // Replaced whole, so that the server never reads half of it.
     QSaveFile file(m_folder.filePath(u"script.json"_qs));
-    if (!file.open(QIODevice::WriteOnly) || file.write(QJsonDocument(script).toJson()) < 0 || !file.commit())
+    if (!file.open(QIODevice::WriteOnly) || file.write(QJsonDocument(script).toJson()) < 0
+        || !file.commit())
         throw std::runtime_error("cannot write the loopback server's script");
 }
 

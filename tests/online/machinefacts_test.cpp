@@ -46,7 +46,8 @@ TEST(OSDescriptionTest, NamesTheDistributionItsVersionTheKernelAndTheBits)
          u"Say \"Hi\" $HOME \\ `x` (Version 2024.1, OS Build 5.15.0, 64-bit Edition)"_qs},
         {u"pretty-name-only"_qs, u"6.6.1-0-lts"_qs, u"power64"_qs,
          u"Tiny Linux (Version 3.19, OS Build 6.6.1-0-lts, 64-bit Edition)"_qs},
-        {u"empty"_qs, u"6.1.0"_qs, u"x86_64"_qs, u"Linux (Version 6.1, Build 0, 64-bit Edition)"_qs},
+        {u"empty"_qs, u"6.1.0"_qs, u"x86_64"_qs,
+         u"Linux (Version 6.1, Build 0, 64-bit Edition)"_qs},
     };
     for (const Case &testCase : cases) {
         EXPECT_EQ(osDescriptionOf(platform::parseOsRelease(fixture(testCase.osRelease)),
@@ -85,13 +86,14 @@ TEST_F(MachineGuidTest, IsAStableGuidThatDoesNotShowTheMachineId)
     const QString guid = machineGuidFrom(idFile(machineId + '\n'));
     // Fixed by the program's key: a changed key would give every machine a new identifier.
     EXPECT_EQ(guid, u"50111ab9-1d77-419b-b95d-affc0fa40301"_qs);
-    EXPECT_TRUE(
-        QRegularExpression(u"^[0-9a-f]{8}-[0-9a-f]{4}-4[0-9a-f]{3}-[89ab][0-9a-f]{3}-[0-9a-f]{12}$"_qs)
-            .match(guid)
-            .hasMatch());
+    EXPECT_TRUE(QRegularExpression(
+                    u"^[0-9a-f]{8}-[0-9a-f]{4}-4[0-9a-f]{3}-[89ab][0-9a-f]{3}-[0-9a-f]{12}$"_qs)
+                    .match(guid)
+                    .hasMatch());
     EXPECT_EQ(machineGuidFrom(idFile(machineId)), guid);
     for (qsizetype start = 0; start + 6 <= machineId.size(); ++start)
-        EXPECT_FALSE(QString(guid).remove(u'-').contains(QString::fromLatin1(machineId.mid(start, 6))));
+        EXPECT_FALSE(
+            QString(guid).remove(u'-').contains(QString::fromLatin1(machineId.mid(start, 6))));
     EXPECT_NE(machineGuidFrom(idFile("1123456789abcdef0123456789abcdef\n")), guid);
 }
 

@@ -55,7 +55,8 @@ protected:
     SteppedAnimationClock clock;
 };
 
-TEST_F(NewVersionPopupTest, WaitsHiddenInTheTopRightCornerForItsFirstTickThenShowsWithoutTakingTheFocus)
+TEST_F(NewVersionPopupTest,
+       WaitsHiddenInTheTopRightCornerForItsFirstTickThenShowsWithoutTakingTheFocus)
 {
     QWidget mainWindow;
     mainWindow.show();
@@ -195,11 +196,10 @@ TEST_P(NewVersionLinkTest, ClickOpensTheWebAddressOrElseTheHomePage)
         EXPECT_EQ(handler.waitForCalls(1), QStringList{u"1:"_qs + opened});
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Addresses, NewVersionLinkTest,
-    testing::Values(LinkCase{"https://example.com/get/Ampelora-2.5.tar.gz",
-                             "https://example.com/get/Ampelora-2.5.tar.gz"},
-                    LinkCase{"file:///usr/bin/xterm", ""}, LinkCase{"", ""}));
+INSTANTIATE_TEST_SUITE_P(Addresses, NewVersionLinkTest,
+                         testing::Values(LinkCase{"https://example.com/get/Ampelora-2.5.tar.gz",
+                                                  "https://example.com/get/Ampelora-2.5.tar.gz"},
+                                         LinkCase{"file:///usr/bin/xterm", ""}, LinkCase{"", ""}));
 
 // Only an http or https address with a host is opened as the reply gives it; whatever else a
 // reply may hold, a file, another scheme, a bare path or text, opens the maker's home page.
@@ -210,7 +210,8 @@ TEST(DownloadAddressTest, OnlyWebAddressesAreOpened)
         const char *latestUrl;
         const char *opened;
     } cases[] = {
-        {"https://example.com/get/Ampelora-2.5.tar.gz", "https://example.com/get/Ampelora-2.5.tar.gz"},
+        {"https://example.com/get/Ampelora-2.5.tar.gz",
+         "https://example.com/get/Ampelora-2.5.tar.gz"},
         {"http://127.0.0.1:8080/a?b=1&c=2", "http://127.0.0.1:8080/a?b=1&c=2"},
         {"HTTPS://Example.COM/Download", "https://example.com/Download"},
         {"", ""},
@@ -230,7 +231,9 @@ TEST(DownloadAddressTest, OnlyWebAddressesAreOpened)
     };
     for (const auto &testCase : cases) {
         const QString expected = *testCase.opened ? QString::fromUtf8(testCase.opened) : HomePage;
-        EXPECT_EQ(DownloadAddress(QString::fromUtf8(testCase.latestUrl)).toString(QUrl::FullyEncoded), expected)
+        EXPECT_EQ(
+            DownloadAddress(QString::fromUtf8(testCase.latestUrl)).toString(QUrl::FullyEncoded),
+            expected)
             << testCase.latestUrl;
     }
 }
@@ -284,8 +287,10 @@ TEST_F(NewVersionPopupTest, DragsByTheIconTheTitleAndTheEdgesOnly)
     for (const auto &testCase : cases) {
         TNewVer popup(u"2.5"_qs, {});
         open(popup);
-        dragBy(namedChild<QWidget>(popup, testCase.handle), testCase.at, QPoint(-40, 25), testCase.button);
-        const QPoint expected = expectedPlace().topLeft() + (testCase.moves ? QPoint(-40, 25) : QPoint());
+        dragBy(namedChild<QWidget>(popup, testCase.handle), testCase.at, QPoint(-40, 25),
+               testCase.button);
+        const QPoint expected =
+            expectedPlace().topLeft() + (testCase.moves ? QPoint(-40, 25) : QPoint());
         EXPECT_EQ(popup.pos(), expected) << testCase.handle << " " << testCase.button;
         EXPECT_EQ(popup.size(), QSize(320, 68));
         EXPECT_TRUE(popup.isVisible()) << testCase.handle;

@@ -106,21 +106,22 @@ TEST(FormEncodingTest, EncodesUtf8WithPlusForSpaceUpperCaseHexAndTheUnreservedSe
 
 TEST_F(ServerRequestsTest, FieldsReachTheServersFormDecoderIntactOverBothClients)
 {
-    const QStringList fields{u"cmd=feedback"_qs,
-                             u"feedback=a&b=c+d e\r\nzweite Zeile \u00e4\u00f6\u00fc \u20ac \U0001F50B"_qs,
-                             u"email=x=y==z"_qs, u"empty="_qs};
+    const QStringList fields{
+        u"cmd=feedback"_qs,
+        u"feedback=a&b=c+d e\r\nzweite Zeile \u00e4\u00f6\u00fc \u20ac \U0001F50B"_qs,
+        u"email=x=y==z"_qs, u"empty="_qs};
     server().setScript(answer({{u"body"_qs, u"OK"_qs}}));
-    EXPECT_EQ(
-        PostForm(u"https://"_qs + server().secureHost() + u"/php/feedback.php"_qs, fields, ReplyTimeoutMs),
-        u"OK"_qs);
-    EXPECT_EQ(
-        PostForm(u"http://"_qs + server().plainHost() + u"/php/feedback.php"_qs, fields, ReplyTimeoutMs),
-        u"OK"_qs);
+    EXPECT_EQ(PostForm(u"https://"_qs + server().secureHost() + u"/php/feedback.php"_qs, fields,
+                       ReplyTimeoutMs),
+              u"OK"_qs);
+    EXPECT_EQ(PostForm(u"http://"_qs + server().plainHost() + u"/php/feedback.php"_qs, fields,
+                       ReplyTimeoutMs),
+              u"OK"_qs);
 
     const QJsonArray requests = newRequests();
     ASSERT_EQ(requests.size(), 2);
-    const QString contentTypes[]
-        = {u"application/x-www-form-urlencoded; charset=utf-8"_qs, u"application/x-www-form-urlencoded"_qs};
+    const QString contentTypes[] = {u"application/x-www-form-urlencoded; charset=utf-8"_qs,
+                                    u"application/x-www-form-urlencoded"_qs};
     for (qsizetype index = 0; index < 2; ++index) {
         const QJsonObject request = requests.at(index).toObject();
         EXPECT_EQ(request.value(u"method"_qs).toString(), u"POST"_qs);
@@ -150,12 +151,12 @@ TEST_F(ServerRequestsTest, TheSchemeChoosesTheClientInAnyCaseOfLetters)
 TEST_F(ServerRequestsTest, AnErrorStatusOverHttpsIsAReplyAndNoPlainAttemptFollows)
 {
     server().setScript(answer({{u"status"_qs, 404}, {u"body"_qs, u"<h1>Not Found</h1>"_qs}}));
-    EXPECT_EQ(
-        PostForm(u"https://"_qs + server().secureHost() + u"/php/check2.php"_qs, {u"a=1"_qs}, ReplyTimeoutMs),
-        u"<h1>Not Found</h1>"_qs);
+    EXPECT_EQ(PostForm(u"https://"_qs + server().secureHost() + u"/php/check2.php"_qs, {u"a=1"_qs},
+                       ReplyTimeoutMs),
+              u"<h1>Not Found</h1>"_qs);
 
-    const ServerReply reply
-        = postToServerWith(server().secureHost() + u"/php/check2.php"_qs, {u"a=1"_qs}, ReplyTimeoutMs, true);
+    const ServerReply reply = postToServerWith(server().secureHost() + u"/php/check2.php"_qs,
+                                               {u"a=1"_qs}, ReplyTimeoutMs, true);
     EXPECT_TRUE(reply.succeeded);
     EXPECT_EQ(reply.text, u"<h1>Not Found</h1>"_qs);
     EXPECT_EQ(newRequests().size(), 2);
@@ -164,7 +165,8 @@ TEST_F(ServerRequestsTest, AnErrorStatusOverHttpsIsAReplyAndNoPlainAttemptFollow
 TEST_F(ServerRequestsTest, AnErrorStatusOverPlainHttpIsAFailure)
 {
     server().setScript(answer({{u"status"_qs, 500}, {u"body"_qs, u"oops"_qs}}));
-    EXPECT_TRUE(failureOf(u"http://"_qs + server().plainHost() + u"/x"_qs).contains(u"status 500"_qs));
+    EXPECT_TRUE(
+        failureOf(u"http://"_qs + server().plainHost() + u"/x"_qs).contains(u"status 500"_qs));
 }
 
 TEST_F(ServerRequestsTest, TheReplyIsDecodedByItsDeclaredCharsetAndAsUtf8WithoutOne)
@@ -181,7 +183,8 @@ TEST_F(ServerRequestsTest, TheReplyIsDecodedByItsDeclaredCharsetAndAsUtf8Without
                 << qUtf8Printable(url) << " " << qUtf8Printable(charset);
         }
         server().setScript(answer({{u"body"_qs, text}, {u"content_type"_qs, u"text/plain"_qs}}));
-        EXPECT_EQ(PostForm(url + u"/x"_qs, {u"a=1"_qs}, ReplyTimeoutMs), text) << qUtf8Printable(url);
+        EXPECT_EQ(PostForm(url + u"/x"_qs, {u"a=1"_qs}, ReplyTimeoutMs), text)
+            << qUtf8Printable(url);
     }
 }
 
@@ -203,7 +206,8 @@ TEST_F(ServerRequestsTest, TheBuildWithoutTheFallbackMakesNoPlainAttempt)
     if (PlainHttpFallback)
         GTEST_SKIP() << "built with the plain-HTTP fallback";
     server().setScript(answer({{u"body"_qs, u"OK"_qs}}));
-    EXPECT_FALSE(PostToServer(server().untrustedHost() + u"/x"_qs, {u"a=1"_qs}, ReplyTimeoutMs).succeeded);
+    EXPECT_FALSE(
+        PostToServer(server().untrustedHost() + u"/x"_qs, {u"a=1"_qs}, ReplyTimeoutMs).succeeded);
     EXPECT_EQ(newRequests().size(), 0);
 }
 
@@ -211,8 +215,8 @@ TEST_F(ServerRequestsTest, WithTheFallbackAFailedSecureAttemptIsFollowedByAPlain
 {
     server().setScript(answer({{u"body"_qs, u"<version>1.3</version>"_qs}}));
     const QStringList fields{u"cmd=check"_qs, u"guid="_qs};
-    const ServerReply reply
-        = postToServerWith(server().untrustedHost() + u"/php/check2.php"_qs, fields, ReplyTimeoutMs, true);
+    const ServerReply reply = postToServerWith(server().untrustedHost() + u"/php/check2.php"_qs,
+                                               fields, ReplyTimeoutMs, true);
     EXPECT_TRUE(reply.succeeded);
     EXPECT_EQ(reply.text, u"<version>1.3</version>"_qs);
 
@@ -225,12 +229,14 @@ TEST_F(ServerRequestsTest, WithTheFallbackAFailedSecureAttemptIsFollowedByAPlain
 
 TEST_F(ServerRequestsTest, APlainAttemptDoesNotFollowARedirect)
 {
-    server().setScript(
-        QJsonObject{{u"/x"_qs, QJsonObject{{u"mode"_qs, u"redirect"_qs}, {u"location"_qs, u"/elsewhere"_qs}}},
-                    {u"/elsewhere"_qs, QJsonObject{{u"body"_qs, u"OK"_qs}}}});
-    EXPECT_TRUE(failureOf(u"http://"_qs + server().plainHost() + u"/x"_qs).contains(u"status 302"_qs));
+    server().setScript(QJsonObject{
+        {u"/x"_qs, QJsonObject{{u"mode"_qs, u"redirect"_qs}, {u"location"_qs, u"/elsewhere"_qs}}},
+        {u"/elsewhere"_qs, QJsonObject{{u"body"_qs, u"OK"_qs}}}});
+    EXPECT_TRUE(
+        failureOf(u"http://"_qs + server().plainHost() + u"/x"_qs).contains(u"status 302"_qs));
     EXPECT_FALSE(
-        postToServerWith(server().untrustedHost() + u"/x"_qs, {u"a=1"_qs}, ReplyTimeoutMs, true).succeeded);
+        postToServerWith(server().untrustedHost() + u"/x"_qs, {u"a=1"_qs}, ReplyTimeoutMs, true)
+            .succeeded);
 
     const QJsonArray requests = newRequests();
     ASSERT_EQ(requests.size(), 2);
@@ -255,8 +261,8 @@ TEST_F(ServerRequestsTest, AStalledOrClosedConnectionIsAFailureOfBothAttempts)
             EXPECT_TRUE(failure.contains(testCase.failure)) << qUtf8Printable(failure);
         }
         const qsizetype requestsBefore = newRequests().size();
-        const ServerReply reply
-            = postToServerWith(server().secureHost() + u"/x"_qs, {u"a=1"_qs}, testCase.timeoutMs, true);
+        const ServerReply reply = postToServerWith(server().secureHost() + u"/x"_qs, {u"a=1"_qs},
+                                                   testCase.timeoutMs, true);
         EXPECT_FALSE(reply.succeeded) << qUtf8Printable(testCase.mode);
         EXPECT_TRUE(reply.text.isEmpty());
         // After the failed secure attempt came a plain one. (Qt itself sends a request again, twice at
@@ -271,7 +277,8 @@ TEST_F(ServerRequestsTest, NoServerListeningIsAFailure)
 {
     // Nothing listens on port 1 of the loopback.
     EXPECT_FALSE(failureOf(u"https://127.0.0.1:1/x"_qs).isEmpty());
-    EXPECT_FALSE(postToServerWith(u"127.0.0.1:1/x"_qs, {u"a=1"_qs}, ReplyTimeoutMs, true).succeeded);
+    EXPECT_FALSE(
+        postToServerWith(u"127.0.0.1:1/x"_qs, {u"a=1"_qs}, ReplyTimeoutMs, true).succeeded);
     EXPECT_FALSE(postToServerWith({}, {u"a=1"_qs}, ReplyTimeoutMs, true).succeeded);
 }
 
@@ -298,9 +305,10 @@ TEST_F(ServerRequestsTest, AReplyLongerThanTheLimitIsAFailureReadNoFurther)
                 EXPECT_TRUE(testCase.accepted) << qUtf8Printable(url) << " " << testCase.size;
                 EXPECT_EQ(reply.size(), testCase.size);
             } catch (const TransportError &error) {
-                EXPECT_FALSE(testCase.accepted)
-                    << qUtf8Printable(url) << " " << testCase.size << ": " << qUtf8Printable(error.message());
-                EXPECT_TRUE(error.message().contains(u"longer than"_qs)) << qUtf8Printable(error.message());
+                EXPECT_FALSE(testCase.accepted) << qUtf8Printable(url) << " " << testCase.size
+                                                << ": " << qUtf8Printable(error.message());
+                EXPECT_TRUE(error.message().contains(u"longer than"_qs))
+                    << qUtf8Printable(error.message());
             }
         }
     }
@@ -311,10 +319,12 @@ TEST_F(ServerRequestsTest, AReplyLongerThanTheLimitIsAFailureReadNoFurther)
 TEST_F(ServerRequestsTest, ACompressedReplyIsLimitedByItsUncompressedLength)
 {
     for (const qint64 size : {MaximumReplySize, MaximumReplySize + 1, qint64(100 * 1024 * 1024)}) {
-        server().setScript(answer({{u"mode"_qs, u"stream"_qs}, {u"size"_qs, size}, {u"gzip"_qs, true}}));
+        server().setScript(
+            answer({{u"mode"_qs, u"stream"_qs}, {u"size"_qs, size}, {u"gzip"_qs, true}}));
         for (const QString &url : bothClients()) {
             const QString failure = failureOf(url + u"/x"_qs);
-            EXPECT_EQ(failure.isEmpty(), size <= MaximumReplySize) << qUtf8Printable(url) << " " << size;
+            EXPECT_EQ(failure.isEmpty(), size <= MaximumReplySize)
+                << qUtf8Printable(url) << " " << size;
             if (size == MaximumReplySize + 1) {
                 EXPECT_TRUE(failure.contains(u"longer than"_qs)) << qUtf8Printable(failure);
             }
@@ -336,7 +346,8 @@ TEST_F(ServerRequestsTest, WorksOnAWorkerThreadWithoutAnEventLoopOfItsOwn)
     server().setScript(answer({{u"body"_qs, u"OK"_qs}}));
     QString reply;
     const std::unique_ptr<QThread> worker{QThread::create([&] {
-        reply = PostForm(u"https://"_qs + server().secureHost() + u"/x"_qs, {u"a=1"_qs}, ReplyTimeoutMs);
+        reply = PostForm(u"https://"_qs + server().secureHost() + u"/x"_qs, {u"a=1"_qs},
+                         ReplyTimeoutMs);
     })};
     worker->start();
     ASSERT_TRUE(worker->wait(QDeadlineTimer(ReplyTimeoutMs * 2)));
@@ -349,7 +360,8 @@ TEST_F(ServerRequestsTest, QuittingTheWorkerThreadEndsAWaitingPost)
     QString failure;
     const std::unique_ptr<QThread> worker{QThread::create([&] {
         // Far longer than the test may take: only the quit can end it.
-        failure = failureOf(u"https://"_qs + server().secureHost() + u"/x"_qs, {u"a=1"_qs}, 3600 * 1000);
+        failure =
+            failureOf(u"https://"_qs + server().secureHost() + u"/x"_qs, {u"a=1"_qs}, 3600 * 1000);
     })};
     worker->start();
     ASSERT_TRUE(QTest::qWaitFor([this] { return !newRequests().isEmpty(); }, ReplyTimeoutMs));
@@ -364,7 +376,8 @@ TEST_F(ServerRequestsTest, TheCallingThreadKeepsHandlingEventsWhileItWaits)
     bool timerFired = false;
     QTimer::singleShot(0, qApp, [&timerFired] { timerFired = true; });
     EXPECT_FALSE(
-        failureOf(u"https://"_qs + server().secureHost() + u"/x"_qs, {u"a=1"_qs}, StallTimeoutMs).isEmpty());
+        failureOf(u"https://"_qs + server().secureHost() + u"/x"_qs, {u"a=1"_qs}, StallTimeoutMs)
+            .isEmpty());
     EXPECT_TRUE(timerFired);
 }
 

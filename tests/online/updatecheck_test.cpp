@@ -26,8 +26,8 @@ using Values = std::map<QString, QString>;
 
 QString reply(const QString &version, const QString &url = Url, const QString &status = u"1"_qs)
 {
-    return u"<version>%1</version>\r\n<url>%2</url>\r\n<note>unused</note>\r\n<result>%3</result>\r\n"_qs.arg(
-        version, url, status);
+    return u"<version>%1</version>\r\n<url>%2</url>\r\n<note>unused</note>\r\n<result>%3</result>\r\n"_qs
+        .arg(version, url, status);
 }
 
 struct Post
@@ -79,7 +79,8 @@ protected:
 
     QString storeBytes() const
     {
-        return QString::fromUtf8(readBytes(UpdateStore(storeFolder, u"ZELVION - Ampelora"_qs).path()));
+        return QString::fromUtf8(
+            readBytes(UpdateStore(storeFolder, u"ZELVION - Ampelora"_qs).path()));
     }
 
     const QString storeFolder = dir.filePath(u"config"_qs);
@@ -130,6 +131,7 @@ TEST_F(UpdateCheckTest, CasesOfTheDayAndOfTheReply)
         QString versionAfter; // "(none)": not evaluated
     };
     const Values thirdToday{{u"LastUpdateCheck"_qs, Today}, {u"LastUpdateCheckCount"_qs, u"2"_qs}};
+    // clang-format off
     const std::vector<Case> cases{
         {"third run of the day", thirdToday, reply(u"1.10"_qs), true, true, u"3"_qs, u"1.10"_qs},
         {"fourth run of the day",
@@ -175,6 +177,7 @@ TEST_F(UpdateCheckTest, CasesOfTheDayAndOfTheReply)
         {"a 404 page", {}, u"<html><body>Not Found</body></html>"_qs, true, false, u"1"_qs, u"(none)"_qs},
         {"no server reached", thirdToday, std::nullopt, true, false, u"3"_qs, u"(none)"_qs},
     };
+    // clang-format on
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         ASSERT_TRUE(QDir(storeFolder).removeRecursively());

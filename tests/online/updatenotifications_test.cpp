@@ -1,5 +1,5 @@
-#include "app/application.h"
 #include "app/appform.h"
+#include "app/application.h"
 #include "online/updatecheckrun.h"
 #include "online/updatestore.h"
 
@@ -92,7 +92,8 @@ TEST_F(UpdateNotificationsTest, TheEntryIsEnabledOnceTheCheckHasFinishedAndToggl
 
 TEST_F(UpdateNotificationsTest, TheEntryShowsTheStoredChoice)
 {
-    for (const auto &[showUpdate, checked] : {std::pair{0, false}, std::pair{1, true}, std::pair{2, true}}) {
+    for (const auto &[showUpdate, checked] :
+         {std::pair{0, false}, std::pair{1, true}, std::pair{2, true}}) {
         SCOPED_TRACE(showUpdate);
         storeShowUpdate(showUpdate);
         SetUp();

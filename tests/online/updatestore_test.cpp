@@ -25,8 +25,8 @@ TEST(UpdateStoreKeyNameTest, IsTheUpperCaseMd5OfTheNameInAsciiWithQuestionMarksF
 TEST(StoredTextTest, RoundTripsAnyText)
 {
     for (const QString &text :
-         {QString(), u"https://example.com/download/ampelora-1.10.tar.gz?a=1&b=2"_qs, u"Ünïcödé ✓ 𝄞"_qs,
-          u"\uFEFFleading byte-order mark"_qs, u"a\r\nb\0c"_qs}) {
+         {QString(), u"https://example.com/download/ampelora-1.10.tar.gz?a=1&b=2"_qs,
+          u"Ünïcödé ✓ 𝄞"_qs, u"\uFEFFleading byte-order mark"_qs, u"a\r\nb\0c"_qs}) {
         const QString stored = EncodeStoredText(text);
         SCOPED_TRACE(stored.toStdString());
         EXPECT_EQ(stored.size(), text.toUtf8().size() * 2);

@@ -31,8 +31,11 @@ QStringList execArguments(const QString &entry)
             continue;
         }
         const QChar next = value[++i];
-        const char16_t plain = next == u's' ? u' ' : next == u'n' ? u'\n' : next == u't' ? u'\t'
-                             : next == u'r' ? u'\r' : next.unicode();
+        const char16_t plain = next == u's'   ? u' '
+                               : next == u'n' ? u'\n'
+                               : next == u't' ? u'\t'
+                               : next == u'r' ? u'\r'
+                                              : next.unicode();
         unescaped += QChar(plain);
     }
     QStringList arguments;
@@ -134,8 +137,10 @@ TEST_F(AutostartTest, WhatCountsAsOn)
         QByteArray entry;
         bool on;
     } cases[] = {
-        {"a program that has moved since", "[Desktop Entry]\nType=Application\nExec=\"/gone/ampelora\" /auto\n", true},
-        {"hidden by the user", "[Desktop Entry]\nType=Application\nExec=ampelora /auto\nHidden=true\n", false},
+        {"a program that has moved since",
+         "[Desktop Entry]\nType=Application\nExec=\"/gone/ampelora\" /auto\n", true},
+        {"hidden by the user",
+         "[Desktop Entry]\nType=Application\nExec=ampelora /auto\nHidden=true\n", false},
         {"Hidden=false", "[Desktop Entry]\nExec=ampelora /auto\nHidden=false\n", true},
         {"an empty file", "", false},
         {"no Exec", "[Desktop Entry]\nType=Application\nName=x\n", false},
@@ -173,7 +178,8 @@ TEST_F(AutostartTest, FailuresAreReportedAndLeaveTheUsersFilesAlone)
     ASSERT_TRUE(QFile::setPermissions(folder(), QFile::ReadOwner | QFile::ExeOwner));
     EXPECT_THROW(platform::enableAutostart(AppId, u"n"_qs, u"/usr/bin/ampelora"_qs), AppError);
     EXPECT_FALSE(platform::autostartEnabled(AppId));
-    ASSERT_TRUE(QFile::setPermissions(folder(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+    ASSERT_TRUE(
+        QFile::setPermissions(folder(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
 }
 
 } // namespace

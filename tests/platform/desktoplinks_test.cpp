@@ -25,13 +25,15 @@ TEST_P(WebAddressTest, ReachesTheDesktopHandlerAsOneArgument)
 {
     const FakeDesktopHandler handler;
     ASSERT_TRUE(platform::OpenWebAddress(QUrl(QString::fromUtf8(GetParam().given))));
-    EXPECT_EQ(handler.waitForCalls(1), QStringList{u"1:"_qs + QString::fromUtf8(GetParam().handed)});
+    EXPECT_EQ(handler.waitForCalls(1),
+              QStringList{u"1:"_qs + QString::fromUtf8(GetParam().handed)});
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Addresses, WebAddressTest,
     testing::Values(AddressCase{"https://example.com/download", "https://example.com/download"},
-                    AddressCase{"http://127.0.0.1:8080/a?b=1&c=2", "http://127.0.0.1:8080/a?b=1&c=2"},
+                    AddressCase{"http://127.0.0.1:8080/a?b=1&c=2",
+                                "http://127.0.0.1:8080/a?b=1&c=2"},
                     AddressCase{"https://example.com/a b;$(reboot)`x`",
                                 "https://example.com/a%20b;$(reboot)%60x%60"},
                     AddressCase{"https://example.com/\xC3\xBC", "https://example.com/%C3%BC"}));

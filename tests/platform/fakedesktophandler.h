@@ -20,8 +20,8 @@ public:
         const QString script = m_dir.filePath(u"xdg-open"_qs);
         QFile file(script);
         if (file.open(QIODevice::WriteOnly)) {
-            file.write("#!/bin/sh\nprintf '%s:%s\\n' \"$#\" \"$*\" >> '" + QFile::encodeName(recordPath())
-                       + "'\n");
+            file.write("#!/bin/sh\nprintf '%s:%s\\n' \"$#\" \"$*\" >> '"
+                       + QFile::encodeName(recordPath()) + "'\n");
             file.close();
             file.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
         }

@@ -61,7 +61,9 @@ constexpr PowerStatus withoutBattery(PowerSource source)
 
 // Table cases print as their names.
 template <typename Case>
+    // clang-format off
     requires requires(const Case &entry) { entry.name; }
+// clang-format on
 void PrintTo(const Case &entry, std::ostream *out)
 {
     *out << entry.name;
@@ -102,21 +104,26 @@ Tree supply(const char *folder, std::initializer_list<std::pair<const char *, co
 
 Tree battery(const char *folder, const char *status, const char *capacity)
 {
-    return supply(folder, {{"type", "Battery"}, {"present", "1"}, {"status", status},
-                           {"capacity", capacity}});
+    return supply(
+        folder,
+        {{"type", "Battery"}, {"present", "1"}, {"status", status}, {"capacity", capacity}});
 }
 
 constexpr const char *Max = "18446744073709551615";
 
 Tree energyBattery(const char *folder, const char *now, const char *full)
 {
-    return supply(folder, {{"type", "Battery"}, {"status", "Discharging"}, {"energy_now", now},
+    return supply(folder, {{"type", "Battery"},
+                           {"status", "Discharging"},
+                           {"energy_now", now},
                            {"energy_full", full}});
 }
 
 Tree chargeBattery(const char *folder, const char *now, const char *full)
 {
-    return supply(folder, {{"type", "Battery"}, {"status", "Discharging"}, {"charge_now", now},
+    return supply(folder, {{"type", "Battery"},
+                           {"status", "Discharging"},
+                           {"charge_now", now},
                            {"charge_full", full}});
 }
 
@@ -132,8 +139,11 @@ Tree ac(const char *online)
 
 Tree mouse(const char *status)
 {
-    return supply("hidpp_battery_0", {{"type", "Battery"}, {"scope", "Device"}, {"status", status},
-                                      {"capacity", "5"}, {"online", "1"}});
+    return supply("hidpp_battery_0", {{"type", "Battery"},
+                                      {"scope", "Device"},
+                                      {"status", status},
+                                      {"capacity", "5"},
+                                      {"online", "1"}});
 }
 
 // Writes the nodes under root, a later node replacing an earlier file at the same path.
@@ -174,10 +184,7 @@ Tree mouse(const char *status)
 class PowerSupplyRoot
 {
 public:
-    explicit PowerSupplyRoot(const QString &path)
-    {
-        qputenv(Variable, QFile::encodeName(path));
-    }
+    explicit PowerSupplyRoot(const QString &path) { qputenv(Variable, QFile::encodeName(path)); }
     ~PowerSupplyRoot() { qunsetenv(Variable); }
     Q_DISABLE_COPY_MOVE(PowerSupplyRoot)
 
@@ -215,6 +222,7 @@ TEST_P(MachineTest, ReadsAsAUserSeesIt)
     EXPECT_EQ(readTree(GetParam().tree), GetParam().expected);
 }
 
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(Machines, MachineTest, testing::Values(
     // One battery: the kernel's capacity wins over a differing energy figure.
     Machine{"LaptopCharging",
@@ -376,6 +384,7 @@ INSTANTIATE_TEST_SUITE_P(Machines, MachineTest, testing::Values(
             battery("BAT0", "Discharging", "33") + Tree{{u"uevent"_qs, "POWER_SUPPLY_NAME=BAT9\n"}},
             withBattery(OnBattery, Idle, 33)}),
     caseName<Machine>);
+// clang-format on
 
 // Only plain integers 0..100 are taken from `capacity`; otherwise energy tells, if it can.
 struct CapacityText
@@ -392,8 +401,8 @@ class CapacityTextTest : public PowerStatusTest, public testing::WithParamInterf
 
 TEST_P(CapacityTextTest, IsTrustedOnlyWhenPlain)
 {
-    const Tree laptop = battery("BAT0", "Discharging", "0")
-                        + Tree{{u"BAT0/capacity"_qs, GetParam().bytes}};
+    const Tree laptop =
+        battery("BAT0", "Discharging", "0") + Tree{{u"BAT0/capacity"_qs, GetParam().bytes}};
     EXPECT_EQ(readTree(laptop), withBattery(OnBattery, Idle, GetParam().alone));
     const Tree withEnergy = supply("BAT0", {{"energy_now", "1000000"}, {"energy_full", "4000000"}});
     EXPECT_EQ(readTree(withEnergy), withBattery(OnBattery, Idle, GetParam().withEnergy));
@@ -401,20 +410,16 @@ TEST_P(CapacityTextTest, IsTrustedOnlyWhenPlain)
 
 INSTANTIATE_TEST_SUITE_P(
     Capacities, CapacityTextTest,
-    testing::Values(CapacityText{"Plain", "73\n", 73, 73},
-                    CapacityText{"Zero", "0\n", 0, 0},
-                    CapacityText{"TrailingNewlines", "100\n\n", 100, 100},
-                    CapacityText{"SurroundingSpace", "  42 \n", 42, 42},
-                    CapacityText{"Letters", "abc\n", None, 25},
-                    CapacityText{"Negative", "-5\n", None, 25},
-                    CapacityText{"PlusSign", "+5\n", None, 25},
-                    CapacityText{"AboveHundred", "250\n", None, 25},
-                    CapacityText{"Empty", "", None, 25},
-                    CapacityText{"OnlyNewline", "\n", None, 25},
-                    CapacityText{"NumberAndText", "42%\n", None, 25},
-                    CapacityText{"Overflowing", "99999999999999999999999\n", None, 25},
-                    CapacityText{"LongerThanAValue", "42" + QByteArray(300, ' ') + "7\n", None,
-                                 25}),
+    testing::Values(
+        CapacityText{"Plain", "73\n", 73, 73}, CapacityText{"Zero", "0\n", 0, 0},
+        CapacityText{"TrailingNewlines", "100\n\n", 100, 100},
+        CapacityText{"SurroundingSpace", "  42 \n", 42, 42},
+        CapacityText{"Letters", "abc\n", None, 25}, CapacityText{"Negative", "-5\n", None, 25},
+        CapacityText{"PlusSign", "+5\n", None, 25}, CapacityText{"AboveHundred", "250\n", None, 25},
+        CapacityText{"Empty", "", None, 25}, CapacityText{"OnlyNewline", "\n", None, 25},
+        CapacityText{"NumberAndText", "42%\n", None, 25},
+        CapacityText{"Overflowing", "99999999999999999999999\n", None, 25},
+        CapacityText{"LongerThanAValue", "42" + QByteArray(300, ' ') + "7\n", None, 25}),
     caseName<CapacityText>);
 
 // What stands where the folder should be.
@@ -456,12 +461,15 @@ TEST_F(PowerStatusTest, FollowsSuppliesAddedAndRemoved)
         {{}, {}, std::nullopt},
         {battery("BAT0", "Charging", "80")
              + supply("BAT0", {{"energy_now", "40"}, {"energy_full", "50"}}) + ac("1"),
-         {}, withBattery(Mains, Charging, 80)},
+         {},
+         withBattery(Mains, Charging, 80)},
         {battery("BAT1", "Discharging", "20")
              + supply("BAT1", {{"energy_now", "10"}, {"energy_full", "50"}}),
-         {}, withBattery(Mains, Charging, 50)},
+         {},
+         withBattery(Mains, Charging, 50)},
         {{}, {"BAT1"}, withBattery(Mains, Charging, 80)},
-        {adapter("ucsi-source-psy-USBC000:001", "USB", "1") + ac("0"), {},
+        {adapter("ucsi-source-psy-USBC000:001", "USB", "1") + ac("0"),
+         {},
          withBattery(Mains, Charging, 80)},
         {{}, {"ucsi-source-psy-USBC000:001"}, withBattery(OnBattery, Charging, 80)},
         {{}, {"BAT0", "AC"}, withoutBattery(UnknownSource)},
@@ -485,9 +493,10 @@ TEST_F(PowerStatusTest, LearnsEachSupplyAfresh)
     const auto reader = platform::CreatePowerStatusReader();
     // The kernel links a supply before it adds the attributes: first without `type`, then a
     // peripheral's battery before its `scope`.
-    ASSERT_TRUE(write(m_root, supply("BAT0", {{"status", "Discharging"}, {"capacity", "40"}})
-                                  + supply("hid", {{"type", "Battery"}, {"status", "Charging"},
-                                                   {"capacity", "5"}})));
+    ASSERT_TRUE(write(
+        m_root,
+        supply("BAT0", {{"status", "Discharging"}, {"capacity", "40"}})
+            + supply("hid", {{"type", "Battery"}, {"status", "Charging"}, {"capacity", "5"}})));
     EXPECT_EQ(reader->read(), withBattery(Mains, Charging, 5));
     ASSERT_TRUE(write(m_root, supply("BAT0", {{"type", "Battery"}})
                                   + supply("hid", {{"scope", "Device"}})));
@@ -556,8 +565,8 @@ TEST_F(ReadingFailureTest, OutOfFileDescriptorsReadsAsUnknown)
     EXPECT_EQ(readings.back(), m_truth);
     for (std::size_t spare = 0; spare < readings.size(); ++spare) {
         EXPECT_TRUE(readings[spare] == m_truth || readings[spare] == PowerStatus::unknown())
-            << "with " << spare << " spare descriptors: "
-            << testing::PrintToString(readings[spare]);
+            << "with " << spare
+            << " spare descriptors: " << testing::PrintToString(readings[spare]);
     }
     EXPECT_GT(std::ranges::count(readings, PowerStatus::unknown()), 2)
         << "the limit fell only before the folder was opened";

@@ -100,7 +100,8 @@ void PrintTo(const PlayCase &c, std::ostream *out)
     *out << c.name;
 }
 
-class SimpleSoundPlayTest : public SimpleSoundPlayerTest, public testing::WithParamInterface<PlayCase>
+class SimpleSoundPlayTest : public SimpleSoundPlayerTest,
+                            public testing::WithParamInterface<PlayCase>
 {
 };
 

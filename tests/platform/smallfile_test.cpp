@@ -65,8 +65,9 @@ private:
 // Runs body on a thread of its own, after prepare changed what only that thread sees (a
 // system-call filter, a mount namespace); the change ends with the thread. Exceptions of body
 // reach the caller. Returns why prepare could not, or nothing.
-std::optional<std::string> runOnOwnThread(const std::function<std::optional<std::string>()> &prepare,
-                                          const std::function<void()> &body)
+std::optional<std::string>
+runOnOwnThread(const std::function<std::optional<std::string>()> &prepare,
+               const std::function<void()> &body)
 {
     std::optional<std::string> unavailable;
     std::exception_ptr thrown;
@@ -173,7 +174,9 @@ TEST_F(SmallFileTest, ReadsWholeRegularFileWithinTheLimit)
         {"missing", {}, {false, {}, {}}},
         {"empty", QByteArray(), {true, {}, {}}},
         {"at the limit", QByteArray(limit, 'a'), {true, QByteArray(limit, 'a'), {}}},
-        {"one byte over the limit", QByteArray(limit + 1, 'a'), {true, {}, u"it is bigger than 100 bytes"_qs}},
+        {"one byte over the limit",
+         QByteArray(limit + 1, 'a'),
+         {true, {}, u"it is bigger than 100 bytes"_qs}},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
@@ -229,7 +232,8 @@ TEST_F(SmallFileTest, ReplaceOverFolderFails)
 {
     makeFolderWithContent(path);
 
-    expectFailedReplaceChangesNothing([this] { platform::replaceSmallFile(path, newBytes); }, EISDIR);
+    expectFailedReplaceChangesNothing([this] { platform::replaceSmallFile(path, newBytes); },
+                                      EISDIR);
     EXPECT_EQ(readBytes(path + u"/content.txt"_qs), "content");
 }
 
@@ -240,7 +244,8 @@ TEST_F(SmallFileTest, ReplaceInReadOnlyFolderFails)
     const ReadOnlyFolder readOnly(dir.path());
     if (!readOnly.stopsWriting())
         GTEST_SKIP() << "running with privileges that write into read-only folders";
-    expectFailedReplaceChangesNothing([this] { platform::replaceSmallFile(path, newBytes); }, EACCES);
+    expectFailedReplaceChangesNothing([this] { platform::replaceSmallFile(path, newBytes); },
+                                      EACCES);
 }
 
 TEST_F(SmallFileTest, ReplaceOverFileSizeLimitFails)
@@ -256,12 +261,13 @@ TEST_F(SmallFileTest, ReplaceOverFileSizeLimitFails)
 TEST_F(SmallFileTest, ReplaceOnFullDiskFails)
 {
     // Everything runs on the thread that sees the tiny disk over the test's folder.
-    const std::optional<std::string> unavailable = runOnOwnThread(
-        [this] { return mountTinyDisk(dir.path(), 32); },
-        [this] {
-            writeBytes(path, oldBytes);
-            expectFailedReplaceChangesNothing([this] { platform::replaceSmallFile(path, newBytes); }, ENOSPC);
-        });
+    const std::optional<std::string> unavailable =
+        runOnOwnThread([this] { return mountTinyDisk(dir.path(), 32); },
+                       [this] {
+                           writeBytes(path, oldBytes);
+                           expectFailedReplaceChangesNothing(
+                               [this] { platform::replaceSmallFile(path, newBytes); }, ENOSPC);
+                       });
     if (unavailable)
         GTEST_SKIP() << "no tiny disk: " << *unavailable;
 }
@@ -301,13 +307,12 @@ TEST_F(SmallFileTest, ReplaceFailingAtAnyStepFails)
 
 TEST_F(SmallFileTest, RemovesTemporaryFilesOfKilledReplacesOnly)
 {
-    const QStringList leftovers = {u"settings.ini.saving-AbC123"_qs, u"settings.ini.saving-000000"_qs};
+    const QStringList leftovers = {u"settings.ini.saving-AbC123"_qs,
+                                   u"settings.ini.saving-000000"_qs};
     const QStringList others = {
         u"settings.ini.saving-AbC1234"_qs, // not our name
-        u"settings.ini.saving-AbC12"_qs,
-        u"settings.ini.saving-AbC-12"_qs,
-        u"settings.ini.backup"_qs,
-        u"other.ini.saving-AbC123"_qs,
+        u"settings.ini.saving-AbC12"_qs,   u"settings.ini.saving-AbC-12"_qs,
+        u"settings.ini.backup"_qs,         u"other.ini.saving-AbC123"_qs,
         u"settings.ini.saving-Saving"_qs, // locked: a replace of another instance under way
         u"settings.ini.saving-Linked"_qs, // a link, never ours
     };
@@ -318,8 +323,9 @@ TEST_F(SmallFileTest, RemovesTemporaryFilesOfKilledReplacesOnly)
         else
             writeBytes(dir.filePath(name), "half a replace");
     }
-    const int saving = ::open(QFile::encodeName(dir.filePath(u"settings.ini.saving-Saving"_qs)).constData(),
-                              O_RDONLY | O_CLOEXEC);
+    const int saving =
+        ::open(QFile::encodeName(dir.filePath(u"settings.ini.saving-Saving"_qs)).constData(),
+               O_RDONLY | O_CLOEXEC);
     ASSERT_GE(saving, 0);
     ASSERT_EQ(flock(saving, LOCK_EX), 0);
 

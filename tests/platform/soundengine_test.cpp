@@ -2,9 +2,9 @@
 
 #include "soundfiles.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
-#include <QCoreApplication>
 #include <QFileInfo>
 #include <QImage>
 #include <QList>
@@ -105,13 +105,13 @@ TEST_P(SoundFormatTest, PlaysToTheEnd)
 }
 
 INSTANTIATE_TEST_SUITE_P(DefaultSoundsAndFormats, SoundFormatTest,
-                         testing::Values("sound-low.mp3", "sound-full.mp3", "tone.wav",
-                                         "tone.aiff", "tone.ogg", "tone.mp1", "tone.mp2",
-                                         "tone.m4a"),
+                         testing::Values("sound-low.mp3", "sound-full.mp3", "tone.wav", "tone.aiff",
+                                         "tone.ogg", "tone.mp1", "tone.mp2", "tone.m4a"),
                          [](const testing::TestParamInfo<const char *> &info) {
                              std::string name = info.param;
-                             std::replace_if(name.begin(), name.end(),
-                                             [](unsigned char c) { return !std::isalnum(c); }, '_');
+                             std::replace_if(
+                                 name.begin(), name.end(),
+                                 [](unsigned char c) { return !std::isalnum(c); }, '_');
                              return name;
                          });
 

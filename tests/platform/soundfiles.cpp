@@ -39,9 +39,9 @@ bool transcode(const QString &input, const QString &elements, const QString &out
 bool soxTone(const QString &path, double seconds)
 {
     // 16-bit: libcanberra reads no other WAV.
-    return run(u"sox"_qs, {u"-n"_qs, u"-r"_qs, u"44100"_qs, u"-c"_qs, u"1"_qs, u"-b"_qs, u"16"_qs,
-                           path, u"synth"_qs, QString::number(seconds), u"sine"_qs, u"660"_qs,
-                           u"vol"_qs, u"0.5"_qs})
+    return run(u"sox"_qs,
+               {u"-n"_qs, u"-r"_qs, u"44100"_qs, u"-c"_qs, u"1"_qs, u"-b"_qs, u"16"_qs, path,
+                u"synth"_qs, QString::number(seconds), u"sine"_qs, u"660"_qs, u"vol"_qs, u"0.5"_qs})
         .has_value();
 }
 
@@ -91,7 +91,7 @@ QByteArray mp1Tone(double seconds)
         writer.put(0, 6);      // mode extension, copyright, original, emphasis
         for (int subband = 0; subband < kSubbands; ++subband)
             writer.put(subband == kToneSubband ? 3 : 0, 4); // 4-bit samples in one subband
-        writer.put(6, 6);                                    // scale factor 0.5
+        writer.put(6, 6);                                   // scale factor 0.5
         for (int sample = 0; sample < 12; ++sample)
             writer.put(0xE, 4);
         QByteArray bytes = writer.bytes();

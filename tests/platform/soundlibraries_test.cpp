@@ -43,7 +43,8 @@ TEST(SoundLibrariesTest, CommonFormatsPlayWithoutLibav)
     ASSERT_TRUE(inputs.isValid() && outputs.isValid());
     qputenv("AMPELORA_SOUND_OUTPUT", QFile::encodeName(outputs.path()));
     const QDir shipped(QStringLiteral(AMPELORA_SOUNDS));
-    QStringList files{shipped.filePath(u"sound-low.mp3"_qs), shipped.filePath(u"sound-full.mp3"_qs)};
+    QStringList files{shipped.filePath(u"sound-low.mp3"_qs),
+                      shipped.filePath(u"sound-full.mp3"_qs)};
     for (const QString &name : {u"tone.mp1"_qs, u"tone.mp2"_qs, u"tone.ogg"_qs, u"tone.wav"_qs}) {
         files << inputs.filePath(name);
         ASSERT_TRUE(makeTone(files.last(), 0.3)) << name.toStdString();
@@ -82,10 +83,10 @@ public:
         environment.insert(u"XDG_RUNTIME_DIR"_qs, m_runtime.path());
         environment.insert(u"HOME"_qs, m_runtime.path());
         m_server.setProcessEnvironment(environment);
-        m_server.start(program, {u"-n"_qs, u"--daemonize=no"_qs, u"--exit-idle-time=-1"_qs,
-                                 u"-L"_qs, u"module-null-sink sink_name=test"_qs, u"-L"_qs,
-                                 u"module-native-protocol-unix"_qs, u"-L"_qs,
-                                 u"module-always-sink"_qs});
+        m_server.start(program,
+                       {u"-n"_qs, u"--daemonize=no"_qs, u"--exit-idle-time=-1"_qs, u"-L"_qs,
+                        u"module-null-sink sink_name=test"_qs, u"-L"_qs,
+                        u"module-native-protocol-unix"_qs, u"-L"_qs, u"module-always-sink"_qs});
     }
     ~SoundServer()
     {

@@ -12,6 +12,7 @@ namespace {
 
 // Fixed version 1.2.3.4, CompanyName "ZV" in table 040904E4 and the translation 0x0409/0x04E4,
 // laid out by hand so that the writer and the reader cannot share a wrong idea of the layout.
+// clang-format off
 const unsigned char HandWrittenBytes[] = {
     // 0: VS_VERSIONINFO, wLength 260, wValueLength 52, wType 0
     0x04, 0x01, 0x34, 0x00, 0x00, 0x00,
@@ -49,6 +50,7 @@ const unsigned char HandWrittenBytes[] = {
     0, 0,
     0x09, 0x04, 0xE4, 0x04,
 };
+// clang-format on
 static_assert(sizeof HandWrittenBytes == 260);
 
 constexpr VersionTranslation English{0x0409, 0x04E4};
@@ -109,14 +111,13 @@ TEST(HandWrittenVersionBlock, IsReadBack)
 
 QByteArray SampleBlock()
 {
-    return WriteVersionBlock(
-        {ApplicationFixedFileInfo(10, 0, 3, 7),
-         {{English,
-           {{u"CompanyName"_qs, u"ZELVION"_qs},
-            {u"EmptyValue"_qs, QString()},
-            {u"ProductName"_qs, u"Ampelora \u00e9t\u00e9"_qs}}},
-          {German, {{u"CompanyName"_qs, u"ZELVION GmbH"_qs}}}},
-         {German, English}});
+    return WriteVersionBlock({ApplicationFixedFileInfo(10, 0, 3, 7),
+                              {{English,
+                                {{u"CompanyName"_qs, u"ZELVION"_qs},
+                                 {u"EmptyValue"_qs, QString()},
+                                 {u"ProductName"_qs, u"Ampelora \u00e9t\u00e9"_qs}}},
+                               {German, {{u"CompanyName"_qs, u"ZELVION GmbH"_qs}}}},
+                              {German, English}});
 }
 
 TEST(QueryVersionValue, FindsStringsAsWindowsDoes)

@@ -15,9 +15,9 @@ class Session
 public:
     Session(const char *platform, const char *wayland, const char *display)
     {
-        for (const auto &[name, value] : {std::pair{"QT_QPA_PLATFORM", platform},
-                                         std::pair{"WAYLAND_DISPLAY", wayland},
-                                         std::pair{"DISPLAY", display}}) {
+        for (const auto &[name, value] :
+             {std::pair{"QT_QPA_PLATFORM", platform}, std::pair{"WAYLAND_DISPLAY", wayland},
+              std::pair{"DISPLAY", display}}) {
             m_saved.push_back({name, qEnvironmentVariableIsSet(name), qgetenv(name)});
             if (value)
                 qputenv(name, QByteArray(value));
@@ -56,10 +56,10 @@ TEST(WindowPositioningTest, WaylandSessionsUseXWaylandUnlessTheUserChoseAPlatfor
         QByteArray expected;
     };
     const Case cases[] = {
-        {nullptr, "wayland-0", ":0", "xcb"},          // Wayland with XWayland: placeable windows
-        {nullptr, "wayland-0", nullptr, ""},          // no XWayland: leave it to Qt
-        {"wayland", "wayland-0", ":0", "wayland"},    // the user's choice stands
-        {nullptr, nullptr, ":0", ""},                 // plain X11 needs nothing
+        {nullptr, "wayland-0", ":0", "xcb"},       // Wayland with XWayland: placeable windows
+        {nullptr, "wayland-0", nullptr, ""},       // no XWayland: leave it to Qt
+        {"wayland", "wayland-0", ":0", "wayland"}, // the user's choice stands
+        {nullptr, nullptr, ":0", ""},              // plain X11 needs nothing
     };
     for (const Case &c : cases) {
         const Session session(c.platform, c.wayland, c.display);
