@@ -46,17 +46,12 @@ void setColours(QWidget *widget, const QColor &background, const QColor &text)
 
 QLabel *label(QWidget *parent, const QString &name, const QRect &place)
 {
-    auto *created = new QLabel(parent);
-    created->setObjectName(name);
-    created->setGeometry(place);
-    return created;
+    return placed(new QLabel(parent), name, place);
 }
 
 QPushButton *button(QWidget *parent, const QString &name, const QRect &place)
 {
-    auto *created = new QPushButton(parent);
-    created->setObjectName(name);
-    created->setGeometry(place);
+    auto *created = placed(new QPushButton(parent), name, place);
     created->setFont(tahoma(16));
     // White captions need a dark face to be read.
     QPalette colours = created->palette();

@@ -1,5 +1,6 @@
 #include "notify/formcontrols.h"
 
+#include <QFrame>
 #include <QTimer>
 
 QFont tahoma(int pixelSize, bool bold)
@@ -18,4 +19,9 @@ QTimer *formTimer(QObject *owner, const QString &name, int intervalMs)
     // A coarse timer may drift by a twentieth of its interval, which adds up over many ticks.
     created->setTimerType(Qt::PreciseTimer);
     return created;
+}
+
+QFrame *panel(QWidget *parent, const QString &name, const QRect &place)
+{
+    return placed(new QFrame(parent), name, place);
 }

@@ -1,10 +1,13 @@
 #pragma once
 
 #include <QFont>
+#include <QRect>
 #include <QString>
 
+class QFrame;
 class QObject;
 class QTimer;
+class QWidget;
 
 // What the program's windows are built from, alike in each of them.
 
@@ -13,3 +16,15 @@ QFont tahoma(int pixelSize, bool bold = false);
 
 // A stopped timer owned by owner, named as its window names it, firing every intervalMs.
 QTimer *formTimer(QObject *owner, const QString &name, int intervalMs);
+
+// control, named as its window names it, at place in its parent.
+template <typename Control>
+Control *placed(Control *control, const QString &name, const QRect &place)
+{
+    control->setObjectName(name);
+    control->setGeometry(place);
+    return control;
+}
+
+// A plain panel, named and placed.
+QFrame *panel(QWidget *parent, const QString &name, const QRect &place);

@@ -22,19 +22,6 @@ namespace {
 
 constexpr int SendPictureSize = 24;
 
-template <typename Control>
-Control *placed(Control *control, const QString &name, const QRect &place)
-{
-    control->setObjectName(name);
-    control->setGeometry(place);
-    return control;
-}
-
-QFrame *panel(QWidget *parent, const QString &name, const QRect &place)
-{
-    return placed(new QFrame(parent), name, place);
-}
-
 QLabel *label(QWidget *parent, const QString &name, const QRect &place, const QFont &font,
               Qt::Alignment alignment)
 {

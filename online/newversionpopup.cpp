@@ -22,14 +22,6 @@ namespace {
 constexpr int IconSize = 48;
 constexpr int CloseIconSize = 16;
 
-QFrame *panel(QWidget *parent, const QString &name, const QRect &place)
-{
-    auto *frame = new QFrame(parent);
-    frame->setObjectName(name);
-    frame->setGeometry(place);
-    return frame;
-}
-
 } // namespace
 
 TNewVer::TNewVer(const QString &latestVersion, const QString &latestUrl)
