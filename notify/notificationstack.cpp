@@ -72,7 +72,9 @@ void TNotificationStack::UpdatePositions()
     if (open.isEmpty())
         return;
 
+    // Asked once a layout: every window of it goes to the same edge.
     const QRect area = m_workArea();
+    const int right = area.x() + area.width();
     int top = area.y() + area.height();
     for (TNotificationWindow *window : open)
         WindowAnimator::of(window)->cancelAnimations(LayoutAnimation);
@@ -84,8 +86,8 @@ void TNotificationStack::UpdatePositions()
         // The newest window arrives in half the time the others take to make room.
         const int duration =
             windowIndex == 0 ? InPositionAnimationDuration / 2 : InPositionAnimationDuration;
-        animator->animatePosition(workAreaRight() - window->width(), top, duration,
-                                  EaseCurve::OutBack, LayoutAnimation);
+        animator->animatePosition(right - window->width(), top, duration, EaseCurve::OutBack,
+                                  LayoutAnimation);
         animator->animateOpacity(WindowAnimator::Opaque, InAlphaAnimationDuration,
                                  EaseCurve::OutSine, FadeInAnimation);
         ++windowIndex;
