@@ -24,9 +24,7 @@ class UpdateCheckRun final : public QObject
 
 public:
     // context is asked at the first tick, once the program's names and folders are set.
-    explicit UpdateCheckRun(
-        std::function<UpdateCheckContext()> context = &ProgramUpdateCheckContext,
-        QObject *parent = nullptr);
+    explicit UpdateCheckRun(std::function<UpdateCheckContext()> context, QObject *parent = nullptr);
     ~UpdateCheckRun() override;
 
     // The first tick comes a second from now.
