@@ -1,5 +1,7 @@
 #include "alertsound.h"
 
+#include "base/programlog.h"
+
 #include <QFileInfo>
 
 AlertSound::AlertSound()
@@ -26,19 +28,27 @@ bool AlertSound::InitSoundEngine()
 
 void AlertSound::PlayAlertSound(const QString &path)
 {
-    if (!QFileInfo(path).isFile())
+    if (!QFileInfo(path).isFile()) {
+        qCWarning(lcSound).noquote() << logLine(u"no sound file at %1"_qs.arg(path));
         return;
+    }
     m_channel = m_engineReady ? m_engine->createStream(path) : 0;
-    if (m_channel != 0)
+    if (m_channel != 0) {
         m_engine->play(m_channel);
-    else
-        m_fallback->play(path);
+        return;
+    }
+    if (m_engineReady)
+        qCWarning(lcSound).noquote()
+            << logLine(u"cannot open %1; the desktop's player tries it"_qs.arg(path));
+    m_fallback->play(path);
 }
 
 void AlertSound::onEngineFailed(platform::SoundHandle stream, const QString &path)
 {
     if (stream == m_channel)
         m_channel = 0;
+    qCWarning(lcSound).noquote() << logLine(
+        u"cannot play %1; the desktop's player tries it"_qs.arg(path));
     m_fallback->play(path);
 }
 

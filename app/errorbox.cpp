@@ -1,10 +1,13 @@
 #include "errorbox.h"
 
+#include "base/programlog.h"
+
 #include <QApplication>
 #include <QScreen>
 
 void ShowMessageBox(QWidget *parent, QMessageBox::Icon icon, const QString &message)
 {
+    qCWarning(lcErrors).noquote() << logLine(message);
     // A window that is not on screen (during start-up, or hidden in the tray) cannot place a box.
     QWidget *owner = parent && parent->isVisible() ? parent : nullptr;
     QMessageBox box(icon, QApplication::applicationName(), message, QMessageBox::Ok, owner);

@@ -2,6 +2,7 @@
 
 #include "base/appversion.h"
 #include "base/programfolders.h"
+#include "base/programlog.h"
 #include "base/serverconfig.h"
 #include "lang/localename.h"
 #include "machinefacts.h"
@@ -24,15 +25,17 @@ const QString ShowUpdate = QStringLiteral("ShowUpdate");
 const QString CurrentVersion = QStringLiteral("CurrentVersion");
 const QString CurrentURL = QStringLiteral("CurrentURL");
 
-// Runs one step of the check; false when it failed. Each step catches its own failures so the
-// check always reaches its end.
+// Runs one step of the check; false when it failed, which is logged. Each step catches its own
+// failures so the check always reaches its end.
 template <typename Step>
 bool guarded(Step &&step)
 {
     try {
         step();
         return true;
-    } catch (const std::exception &) {
+    } catch (const std::exception &error) {
+        qCWarning(lcUpdate).noquote()
+            << logLine(u"update check: "_qs + QString::fromUtf8(error.what()));
         return false;
     }
 }

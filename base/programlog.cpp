@@ -1,0 +1,11 @@
+#include "programlog.h"
+
+Q_LOGGING_CATEGORY(lcErrors, "ampelora.errors")
+Q_LOGGING_CATEGORY(lcSound, "ampelora.sound")
+Q_LOGGING_CATEGORY(lcUpdate, "ampelora.update")
+Q_LOGGING_CATEGORY(lcInstance, "ampelora.instance")
+
+QString logLine(const QString &text)
+{
+    return text.simplified();
+}

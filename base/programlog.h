@@ -1,0 +1,14 @@
+#pragma once
+
+#include <QLoggingCategory>
+#include <QString>
+
+// The program's log on stderr, one line a message, by category so that QT_LOGGING_RULES can
+// silence or widen each ("ampelora.sound.warning=false", "ampelora.*.debug=true").
+Q_DECLARE_LOGGING_CATEGORY(lcErrors)   // "ampelora.errors": what the user is shown in a box
+Q_DECLARE_LOGGING_CATEGORY(lcSound)    // "ampelora.sound": a sound that could not be played
+Q_DECLARE_LOGGING_CATEGORY(lcUpdate)   // "ampelora.update": a failed update check
+Q_DECLARE_LOGGING_CATEGORY(lcInstance) // "ampelora.instance": the one instance of the session
+
+// text on one line, its line breaks as spaces, so that each message is one line of the log.
+QString logLine(const QString &text);
