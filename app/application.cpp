@@ -5,6 +5,7 @@
 #include "appform.h"
 #include "base/appversion.h"
 #include "base/programfolders.h"
+#include "base/programlog.h"
 #include "base/serverconfig.h"
 #include "batterymonitor.h"
 #include "errorbox.h"
@@ -17,6 +18,7 @@
 #include "online/updatecheckrun.h"
 #include "platform/autostart.h"
 #include "platform/desktoplinks.h"
+#include "platform/instancechannel.h"
 #include "settings.h"
 #include "startuprules.h"
 #include "windowtray.h"
@@ -33,9 +35,11 @@ const QString DesktopAppId = QStringLiteral(AMPELORA_APP_ID);
 
 } // namespace
 
-Application::Application(const QString &executablePath, const QStringList &arguments)
+Application::Application(const QString &executablePath, const QStringList &arguments,
+                         platform::InstanceChannel *instance)
     : m_executablePath(executablePath)
     , m_arguments(arguments)
+    , m_instance(instance)
     , m_monitor(new BatteryMonitor(platform::CreatePowerStatusReader(), this))
     , m_updateCheck(new UpdateCheckRun(&ProgramUpdateCheckContext, this))
     , m_window(std::make_unique<TAppForm>())
@@ -49,6 +53,9 @@ Application::Application(const QString &executablePath, const QStringList &argum
     connect(m_updateCheck, &UpdateCheckRun::checkFinished, m_window.get(),
             &TAppForm::showUpdateNotifications);
     connectWindow();
+    if (m_instance
+        && !m_instance->listen([this](const QByteArray &request) { startRequested(request); }))
+        qCWarning(lcInstance) << "cannot take later starts: each will wait for this run to end";
 }
 
 Application::~Application() = default;
@@ -233,7 +240,7 @@ void Application::resetToDefaults()
     // Whether or not the file could go, the new instance starts and this one ends.
     QFile::remove(settingsFilePath());
     QCoreApplication::processEvents();
-    QProcess::startDetached(m_executablePath, {});
+    startSuccessor(m_executablePath, {});
     quit();
 }
 
@@ -275,11 +282,26 @@ void Application::restartInLanguage(const QString &fileName, QWidget *dialog)
         QCoreApplication::processEvents();
         const QString script = WriteRestartScript(SettingsFolder, m_executablePath);
         QCoreApplication::processEvents();
-        // Not looked at: when the script cannot start, this run ends all the same.
-        QProcess::startDetached(u"/bin/sh"_qs, {script}, SettingsFolder);
+        startSuccessor(u"/bin/sh"_qs, {script}, SettingsFolder);
         QCoreApplication::processEvents();
         quit();
     });
+}
+
+void Application::startSuccessor(const QString &program, const QStringList &arguments,
+                                 const QString &workingFolder)
+{
+    // Not answering from now on, the new instance waits for this one to end instead of handing
+    // its start over to it.
+    if (m_instance)
+        m_instance->close();
+    QProcess::startDetached(program, arguments, workingFolder);
+}
+
+void Application::startRequested(const QByteArray &request)
+{
+    if (StartRequestShowsWindow(request))
+        m_tray->TrayIcon1Click();
 }
 
 void Application::quit()

@@ -17,6 +17,10 @@ class UpdateCheckRun;
 class WindowTray;
 struct AppFormSettings;
 
+namespace platform {
+class InstanceChannel;
+}
+
 // The program: builds and wires its parts (settings, battery monitor, alert presenter, update
 // check, main window and tray) and runs the start-up sequence. The main window is a view whose
 // signals come here; later parts plug in here too.
@@ -26,7 +30,10 @@ class Application final : public QObject
 
 public:
     // arguments: the command line as given, before Qt takes out the options it knows.
-    Application(const QString &executablePath, const QStringList &arguments);
+    // instance: the session's instance channel this process owns, through which later starts
+    // reach this one; null for a run that takes no later starts.
+    Application(const QString &executablePath, const QStringList &arguments,
+                platform::InstanceChannel *instance);
     ~Application() override;
 
     // The start-up sequence, before the main window first shows: the program's names and
@@ -65,6 +72,10 @@ public:
     // Ends the program at once, whatever is on screen or playing.
     void quit();
 
+    // What a later start of the program asked for (see StartRequest): the main window comes to
+    // the front, out of the tray or the taskbar, unless the start was automatic.
+    void startRequested(const QByteArray &request);
+
 private:
     Q_DISABLE_COPY_MOVE(Application)
 
@@ -85,9 +96,14 @@ private:
     // Stores the choice for the next start and starts that through the restart script, then
     // ends this run. A failure is shown over dialog, and this run goes on.
     void restartInLanguage(const QString &fileName, QWidget *dialog);
+    // Starts program with arguments as the session's next instance; it takes over once this
+    // run has ended. Not looked at: when it cannot start, this run ends all the same.
+    void startSuccessor(const QString &program, const QStringList &arguments,
+                        const QString &workingFolder = {});
 
     const QString m_executablePath;
     const QStringList m_arguments;
+    platform::InstanceChannel *const m_instance;
     std::unique_ptr<Settings> m_settings;
     BatteryMonitor *const m_monitor;
     std::unique_ptr<AlertPresenter> m_alerts;

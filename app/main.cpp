@@ -1,28 +1,77 @@
 #include "appform.h"
 #include "application.h"
+#include "commandline.h"
+#include "displayopening.h"
 #include "lookandfeel.h"
+#include "platform/displayplatform.h"
+#include "platform/instancechannel.h"
 #include "platform/instancemarker.h"
-#include "platform/windowpositioning.h"
+#include "platform/runningprogram.h"
+#include "startuprules.h"
 
-#include <QApplication>
+#include <QFileInfo>
+
+#include <cstdio>
+
+namespace {
+
+// How long a start waits for an instance that is ending (a restart of the program) to be gone.
+constexpr std::chrono::seconds EndingInstanceWait(5);
+
+void printLine(std::FILE *stream, const QString &line)
+{
+    std::fprintf(stream, "%s\n", qPrintable(line));
+}
+
+} // namespace
 
 int main(int argc, char **argv)
 {
-    // Lets other programs see that an instance runs; a second instance runs all the same.
-    const platform::InstanceMarker marker(u"ZELVION_Ampelora"_qs);
-
     // As given: QApplication takes the options it knows (such as -reverse) out of argv, and the
     // "/auto" switch counts only as the real first argument.
     QStringList arguments;
     for (int i = 0; i < argc; ++i)
         arguments.append(QString::fromLocal8Bit(argv[i]));
+    const QString executablePath = platform::runningExecutablePath();
 
-    platform::EnableWindowPositioning();
-    QApplication app(argc, argv);
-    PrepareApplication(app);
+    // Answered without a display and without the running instance.
+    switch (const CommandLine command = ParseCommandLine(arguments); command.action) {
+    case CommandLine::Action::ShowHelp:
+        std::fputs(qPrintable(UsageText(QFileInfo(arguments.value(0)).fileName())), stdout);
+        return 0;
+    case CommandLine::Action::ShowVersion:
+        printLine(stdout, VersionText(executablePath));
+        return 0;
+    case CommandLine::Action::Refuse:
+        printLine(stderr, u"ampelora: "_qs + command.error);
+        return 2;
+    case CommandLine::Action::Run:
+        break;
+    }
 
-    Application ampelora(QApplication::applicationFilePath(), arguments);
+    // One instance a session: a later start hands its arguments to the running one and ends.
+    platform::InstanceChannel instance(QStringLiteral(AMPELORA_APP_ID));
+    switch (instance.claim(StartRequest(arguments), EndingInstanceWait)) {
+    case platform::InstanceChannel::Claim::HandedOver:
+        return 0;
+    case platform::InstanceChannel::Claim::NoAnswer:
+        printLine(stderr, u"ampelora: the program is already running but does not answer"_qs);
+        return 1;
+    case platform::InstanceChannel::Claim::Own:
+        break;
+    }
+    // Lets other programs see that an instance runs.
+    const platform::InstanceMarker marker(u"ZELVION_Ampelora"_qs);
+
+    if (const QString noDisplay = platform::prepareDisplay(arguments); !noDisplay.isEmpty()) {
+        printLine(stderr, u"ampelora: "_qs + noDisplay);
+        return 1;
+    }
+    const std::unique_ptr<QApplication> app = OpenDisplay(argc, argv);
+    PrepareApplication(*app);
+
+    Application ampelora(executablePath, arguments, &instance);
     ampelora.FormCreate();
     ampelora.window().show();
-    return app.exec();
+    return app->exec();
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QStringList>
 
 class Settings;
@@ -7,6 +8,13 @@ class Settings;
 // Started with "/auto" (in any letter case) as the first argument, as the desktop's autostart
 // does. arguments: the command line as given, before Qt takes out the options it knows.
 bool StartedAutomatically(const QStringList &arguments);
+
+// What a later start hands the running instance: its arguments after the program's name.
+QByteArray StartRequest(const QStringList &arguments);
+
+// A later start shows the running instance's window, unless it is an automatic start, which has
+// nothing to add to an instance already running.
+bool StartRequestShowsWindow(const QByteArray &request);
 
 // Where the main window goes once it has first shown.
 enum class StartupPlace { Shown, Taskbar, Tray };

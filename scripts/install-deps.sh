@@ -18,6 +18,8 @@ packages=(
   fonts-wine fonts-dejavu-core
   # end-to-end tests: a screen, a window manager, a tray host, and tools to drive and look
   xvfb xauth openbox trayer x11-utils xdotool imagemagick util-linux
+  # a Wayland session without X: Qt's Wayland platform and a headless compositor
+  qt6-wayland weston
   # the Debian package and the check of its desktop entry and metainfo
   dpkg-dev desktop-file-utils appstream
   # fuzzing (tools/fuzz.sh): clang with libFuzzer and the sanitizers

@@ -121,7 +121,7 @@ std::unique_ptr<Application> start(const Installation &installation,
 {
     auto app = std::make_unique<Application>(
         installation.executable(),
-        arguments.isEmpty() ? QStringList{installation.executable()} : arguments);
+        arguments.isEmpty() ? QStringList{installation.executable()} : arguments, nullptr);
     app->FormCreate();
     return app;
 }

@@ -50,6 +50,25 @@ TEST(StartedAutomaticallyTest, OnlyTheRealFirstArgumentCounts)
             << c.arguments.join(u' ').toStdString();
 }
 
+TEST(StartRequestTest, ALaterStartShowsTheWindowUnlessItIsAutomatic)
+{
+    const QString exe = u"/opt/ampelora/ampelora"_qs;
+    const struct
+    {
+        QStringList arguments;
+        bool shows;
+    } cases[] = {
+        {{exe}, true},
+        {{exe, u"/AUTO"_qs}, false},
+        {{exe, u"/auto"_qs, u"-style"_qs, u"fusion"_qs}, false},
+        {{exe, u"-reverse"_qs, u"/auto"_qs}, true},
+        {{exe, u"Ünïcode"_qs, u""_qs}, true},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(StartRequestShowsWindow(StartRequest(c.arguments)), c.shows)
+            << c.arguments.join(u' ').toStdString();
+}
+
 TEST_F(StartupRulesTest, OnlyAnAutomaticStartWithStartMinimisedLeavesTheScreen)
 {
     const QStringList automatic{u"ampelora"_qs, u"/auto"_qs};

@@ -4,8 +4,9 @@
 #include "app/appform.h"
 #include "app/application.h"
 #include "app/lookandfeel.h"
+#include "platform/displayplatform.h"
+#include "platform/instancechannel.h"
 #include "platform/instancemarker.h"
-#include "platform/windowpositioning.h"
 
 #include <QAction>
 #include <QApplication>
@@ -20,14 +21,20 @@ int main(int argc, char **argv)
         std::fputs("usage: showlanguage EXECUTABLE\n", stderr);
         return 2;
     }
+    // The session's instance, as the program would be: the restart's new instance waits for it.
+    platform::InstanceChannel instance(QStringLiteral(AMPELORA_APP_ID));
+    if (instance.claim({}, std::chrono::seconds(5)) != platform::InstanceChannel::Claim::Own) {
+        std::fputs("showlanguage: the program is running already\n", stderr);
+        return 1;
+    }
     const platform::InstanceMarker marker(u"ZELVION_Ampelora"_qs);
     const QString executablePath = QFileInfo(QString::fromLocal8Bit(argv[1])).absoluteFilePath();
 
-    platform::EnableWindowPositioning();
+    platform::prepareDisplay({});
     QApplication app(argc, argv);
     PrepareApplication(app);
 
-    Application ampelora(executablePath, {executablePath});
+    Application ampelora(executablePath, {executablePath}, &instance);
     ampelora.FormCreate();
     ampelora.window().show();
     QTimer::singleShot(0, &ampelora,

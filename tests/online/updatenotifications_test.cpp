@@ -30,7 +30,7 @@ class UpdateNotificationsTest : public testing::Test
 protected:
     void SetUp() override
     {
-        app = std::make_unique<Application>(executable, QStringList{executable});
+        app = std::make_unique<Application>(executable, QStringList{executable}, nullptr);
         app->FormCreate();
     }
 

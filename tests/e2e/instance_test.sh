@@ -1,0 +1,70 @@
+#!/usr/bin/env bash
+# One instance a session: a later start brings the running instance's window back and ends at
+# once, an automatic one changes nothing, and alerts come once per due time however often the
+# program was started.
+source "$(dirname "$0")/lib.sh"
+start_screen
+start_tray
+fake() { "$(dirname "$0")/../../tools/fake-battery.sh" "$@" >/dev/null; }
+
+fake init
+fake set 95
+settings_file AlertFull=ON MinimizeToSystemTray=ON >"$program_dir/settings.ini"
+cp "$program_dir/settings.ini" "$work/settings-before"
+sound_count() { find "$AMPELORA_SOUND_OUTPUT" -name '*.wav' | wc -l; }
+instances() { pgrep -f -x "$program_dir/ampelora.*" | wc -l; }
+
+start_app
+wait_for_main_window
+# On mains at 95 %: the full alert is due at once.
+wait_until 20 sh -c "[ \$(find '$AMPELORA_SOUND_OUTPUT' -name '*.wav' | wc -l) -eq 1 ]" \
+  || fail "the first instance did not alert"
+
+to_tray() {
+  xdotool windowminimize "$(visible_main_window)"
+  wait_until 10 sh -c "[ -n \"\$(xdotool search --onlyvisible --name '$MAIN_TITLE' 2>/dev/null)\" ] && exit 1 || exit 0" \
+    || fail "the window did not go to the tray"
+}
+
+# Runs a later start with the given arguments to its end; its status is in $status, its time in
+# milliseconds in $elapsed_ms. The bound only catches a hang.
+later_start() {
+  local started=$(date +%s%N)
+  status=0
+  timeout 20 "${app_launcher[@]}" "$program_dir/ampelora" "$@" >"$work/later.log" 2>&1 || status=$?
+  elapsed_ms=$(( ($(date +%s%N) - started) / 1000000 ))
+}
+
+# From the tray, a start from the menu brings the window back.
+to_tray
+later_start
+[ "$status" -eq 0 ] || fail "the later start ended with status $status: $(cat "$work/later.log")"
+echo "a later start handed over and ended in $elapsed_ms ms"
+wait_for_main_window 10
+[ "$(instances)" -eq 1 ] || fail "$(instances) instances run"
+kill -0 "$app_pid" || fail "the running instance ended"
+[ -z "$(tray_icon_window)" ] || fail "the tray icon stayed after the window came back"
+
+# An automatic start finds the program running and changes nothing.
+to_tray
+later_start /auto
+[ "$status" -eq 0 ] || fail "the automatic start ended with status $status"
+sleep 1
+! has_visible_main_window || fail "an automatic start brought the window back"
+
+# --help answers by itself.
+later_start --help
+[ "$status" -eq 0 ] && grep -q '^Usage: ampelora' "$work/later.log" || fail "--help while running: $status"
+! has_visible_main_window || fail "--help brought the window back"
+
+# Three starts, one alert: the later ones never read the battery.
+[ "$(sound_count)" -eq 1 ] || fail "$(sound_count) alerts where one was due"
+[ "$(instances)" -eq 1 ] || fail "$(instances) instances run"
+cmp -s "$program_dir/settings.ini" "$work/settings-before" || fail "a later start changed the settings"
+
+# A crashed instance leaves the session free: the next start runs at once.
+kill -KILL "$app_pid"
+wait "$app_pid" 2>/dev/null || true
+start_app
+wait_for_main_window 20
+echo "instance: passed"
