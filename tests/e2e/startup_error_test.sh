@@ -21,14 +21,19 @@ centre_x=$((x + width / 2)) centre_y=$((y + height / 2))
 confirm_error_box "the error box about the missing version information"
 wait_for_main_window
 close_main_window
+# The box's message is in the log too, one line in its category.
+[ "$(grep -c '^ampelora.errors: ' "$work/app.log")" -eq 1 ] \
+  || fail "the error is not logged on one line: $(cat "$work/app.log")"
 
 # A program that cannot read itself, in a folder it cannot write: the names come from the build,
 # so the settings still go to the user's folder under the company and product names.
 cp "$AMPELORA_EXE" "$program_dir/ampelora"
 chmod 0111 "$program_dir/ampelora"
 chmod 0555 "$program_dir"
-start_app
+# Silenced by the logging rules, the error is only shown.
+QT_LOGGING_RULES='ampelora.*=false' start_app
 confirm_error_box "the error box about the unreadable program"
+! grep -q '^ampelora' "$work/app.log" || fail "the logging rules did not silence the log: $(cat "$work/app.log")"
 wait_for_main_window
 xdotool windowactivate --sync "$(visible_main_window)" key space
 wait_until 10 test -f "$XDG_CONFIG_HOME/ZELVION/Ampelora/settings.ini" \
