@@ -9,8 +9,9 @@ extern QString SettingsFolder;
 // without a trailing separator. Not created here.
 QString UserProgramFolder(const QString &company, const QString &product);
 
-// The program's own folder when a file can be created in it (a portable installation), else
-// UserProgramFolder, created when missing.
+// The program's own folder when it is a portable folder (the program's data beside it, or no data
+// anywhere) and a file can be created in it; else UserProgramFolder, created when missing. An
+// installed program (its data in ../share/ampelora) keeps its settings in the user's folder.
 QString ChooseSettingsFolder(const QString &programFolder, const QString &company,
                              const QString &product);
 

@@ -33,9 +33,10 @@ set(CPACK_STRIP_FILES ON)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION utils)
 # Linked libraries come from dpkg-shlibdeps; what the program loads by name at run time is declared:
-# Qt's SVG plugins for its icons, GStreamer's player, MP3 decoder and PulseAudio output, then ALSA
-# output for a machine without a sound server and decoders for other formats a user may pick.
+# Qt's SVG plugins for its icons, its Wayland platform for a session without X, GStreamer's player,
+# MP3 decoder and PulseAudio output, then ALSA output for a machine without a sound server and
+# decoders for other formats a user may pick.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-set(CPACK_DEBIAN_PACKAGE_DEPENDS "libqt6svg6, gstreamer1.0-plugins-base, gstreamer1.0-plugins-good")
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "libqt6svg6, qt6-wayland, gstreamer1.0-plugins-base, gstreamer1.0-plugins-good")
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "gstreamer1.0-alsa, gstreamer1.0-libav")
 include(CPack)

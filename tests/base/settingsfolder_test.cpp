@@ -1,6 +1,7 @@
 #include "base/programfolders.h"
 
 #include "tests/qtprint.h"
+#include "tests/scratchfiles.h"
 #include "tests/testfolders.h"
 
 #include <QDir>
@@ -12,16 +13,19 @@
 
 #include <optional>
 #include <string>
-#include <utility>
 
 namespace {
 
-enum class ProgramFolderState { Writable, LeftoverProbe, ReadOnly };
+// Where the program's shipped data is: beside it (a portable folder), in ../share/ampelora (an
+// installed tree), both, or nowhere (a bare program).
+enum class Data { Beside, Installed, Both, None };
 
 struct FolderCase
 {
     const char *name;
-    ProgramFolderState state;
+    Data data;
+    bool readOnly;
+    bool leftoverProbe; // a chk.tmp from an earlier run or another instance
     bool trailingSeparator;
     bool expectProgramFolder;
 };
@@ -30,57 +34,67 @@ struct FolderCase
 class ChooseSettingsFolderTest : public testing::TestWithParam<FolderCase>
 {
 protected:
-    QTemporaryDir program;
+    QTemporaryDir tree;
     QTemporaryDir config;
     const ScopedFolderVariable configHome{"XDG_CONFIG_HOME", config.path()};
 };
 
-TEST_P(ChooseSettingsFolderTest, ProgramFolderWhenWritableElseUserFolder)
+TEST_P(ChooseSettingsFolderTest, PortableFolderWhenWritableElseUserFolder)
 {
     const FolderCase &c = GetParam();
-    ASSERT_TRUE(program.isValid() && config.isValid());
-    const QString probePath = program.filePath(u"chk.tmp"_qs);
-    const QByteArray otherProbe = "another instance";
+    ASSERT_TRUE(tree.isValid() && config.isValid());
+    const QString program = tree.filePath(u"bin"_qs);
+    ASSERT_TRUE(QDir().mkpath(program));
+    if (c.data == Data::Beside || c.data == Data::Both)
+        writeBytes(program + u"/sound-low.mp3"_qs, "sound");
+    if (c.data == Data::Installed || c.data == Data::Both) {
+        ASSERT_TRUE(QDir().mkpath(tree.filePath(u"share/ampelora/Languages"_qs)));
+    }
+    if (c.leftoverProbe)
+        writeBytes(program + u"/chk.tmp"_qs, "another instance");
+    const QStringList entriesBefore = QDir(program).entryList(QDir::AllEntries | QDir::Hidden);
 
     std::optional<ReadOnlyFolder> readOnly;
-    if (c.state == ProgramFolderState::LeftoverProbe) {
-        QFile probe(probePath);
-        ASSERT_TRUE(probe.open(QIODevice::WriteOnly));
-        probe.write(otherProbe);
-    } else if (c.state == ProgramFolderState::ReadOnly) {
-        readOnly.emplace(program.path());
+    if (c.readOnly) {
+        readOnly.emplace(program);
         if (!readOnly->stopsWriting())
             GTEST_SKIP() << "running with privileges that write into read-only folders";
     }
 
-    const QString given = c.trailingSeparator ? program.path() + u'/' : program.path();
-    const QString chosen = ChooseSettingsFolder(given, u"ZELVION"_qs, u"Ampelora"_qs);
+    const QString chosen = ChooseSettingsFolder(c.trailingSeparator ? program + u'/' : program,
+                                                u"ZELVION"_qs, u"Ampelora"_qs);
 
     const QString userFolder = config.path() + u"/ZELVION/Ampelora/"_qs;
     if (c.expectProgramFolder) {
-        EXPECT_EQ(chosen, program.path() + u'/');
+        EXPECT_EQ(chosen, program + u'/');
         EXPECT_FALSE(QFileInfo::exists(config.filePath(u"ZELVION"_qs)))
             << "user folder created although unused";
     } else {
         EXPECT_EQ(chosen, userFolder);
         EXPECT_TRUE(QFileInfo(userFolder).isDir());
     }
-    if (c.state == ProgramFolderState::LeftoverProbe) {
-        QFile probe(probePath);
-        ASSERT_TRUE(probe.open(QIODevice::ReadOnly)) << "another instance's probe was removed";
-        EXPECT_EQ(probe.readAll(), otherProbe);
-    } else {
-        EXPECT_FALSE(QFileInfo::exists(probePath)) << "probe file left behind";
+    // Nothing left behind, and another's probe file untouched.
+    EXPECT_EQ(QDir(program).entryList(QDir::AllEntries | QDir::Hidden), entriesBefore);
+    if (c.leftoverProbe) {
+        EXPECT_EQ(readBytes(program + u"/chk.tmp"_qs), "another instance");
     }
 }
 
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(
     Cases, ChooseSettingsFolderTest,
     testing::Values(
-        FolderCase{"WritableProgramFolder", ProgramFolderState::Writable, false, true},
-        FolderCase{"WritableProgramFolderWithSeparator", ProgramFolderState::Writable, true, true},
-        FolderCase{"ProbeLeftByAnotherInstance", ProgramFolderState::LeftoverProbe, false, false},
-        FolderCase{"ReadOnlyProgramFolder", ProgramFolderState::ReadOnly, false, false}),
+        //         name                          data             r/o    probe  sep    program
+        FolderCase{"PortableWritable",           Data::Beside,    false, false, false, true},
+        FolderCase{"PortableWithSeparator",      Data::Beside,    false, false, true,  true},
+        FolderCase{"PortableWithLeftoverProbe",  Data::Beside,    false, true,  false, true},
+        FolderCase{"PortableReadOnly",           Data::Beside,    true,  false, false, false},
+        FolderCase{"InstalledWritable",          Data::Installed, false, false, false, false},
+        FolderCase{"InstalledReadOnly",          Data::Installed, true,  false, false, false},
+        FolderCase{"InstalledButDataBeside",     Data::Both,      false, false, false, true},
+        FolderCase{"BareProgramWritable",        Data::None,      false, false, false, true},
+        FolderCase{"BareProgramReadOnly",        Data::None,      true,  false, false, false}),
     [](const testing::TestParamInfo<FolderCase> &info) { return std::string(info.param.name); });
+// clang-format on
 
 } // namespace

@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # The Debian package, made from this build and unpacked into a private folder (nothing is
 # installed on the machine): it declares what the program needs, its desktop entry and metainfo
-# are valid and name the same program, and the unpacked program shows its window and plays its
-# default sound from the installed tree's share/ampelora.
+# are valid and name the same program, and the unpacked program shows its window, plays its
+# default sound from the installed tree's share/ampelora and keeps its settings in the user's
+# folder, never beside itself, even where it could write there.
 source "$(dirname "$0")/lib.sh"
 : "${AMPELORA_BUILD_DIR:?the build folder the package is made from}"
 id=com.zelvion.Ampelora
@@ -15,7 +16,7 @@ deb=${packages[0]}
 
 # Linked libraries (found by dpkg-shlibdeps) and what the program loads by name.
 depends=$(dpkg-deb -f "$deb" Depends)
-for package in libqt6widgets6 libgstreamer1.0-0 libqt6svg6 gstreamer1.0-plugins-base gstreamer1.0-plugins-good; do
+for package in libqt6widgets6 libgstreamer1.0-0 libqt6svg6 qt6-wayland gstreamer1.0-plugins-base gstreamer1.0-plugins-good; do
   grep -q -E "(^|, )$package( |,|$)" <<<"$depends" || fail "no dependency on $package in: $depends"
 done
 
@@ -45,7 +46,10 @@ program_dir=$tree/usr/bin
 fake() { "$(dirname "$0")/../../tools/fake-battery.sh" "$@" >/dev/null; }
 fake init
 fake set 95
-settings_file AlertFull=ON >"$program_dir/settings.ini"
+user_settings=$XDG_CONFIG_HOME/ZELVION/Ampelora/settings.ini
+mkdir -p "$(dirname "$user_settings")"
+settings_file AlertFull=ON >"$user_settings"
+cp "$user_settings" "$work/settings-before"
 start_screen
 start_app
 wait_for_main_window
@@ -55,4 +59,10 @@ sound_played() {
   [ -n "$wav" ] && sox "$wav" -n stat 2>&1 | awk '/RMS.*amplitude/ { found = 1; exit !($3 > 0.001) } END { exit !found }'
 }
 wait_until 20 sound_played || fail "no full alert sound from $tree/usr/share/ampelora: $(cat "$work/app.log")"
+# A change goes to the user's folder.
+xdotool windowactivate --sync "$(visible_main_window)" key space
+wait_until 10 sh -c "! cmp -s '$user_settings' '$work/settings-before'" \
+  || fail "the change was not stored in $user_settings"
+close_main_window
+[ -z "$(find "$tree" -name 'settings.ini' -o -name 'chk*')" ] || fail "files written into the installed tree: $(find "$tree" -name 'settings.ini' -o -name 'chk*')"
 echo "package: passed"
