@@ -12,6 +12,7 @@
 #include <QLabel>
 #include <QMainWindow>
 #include <QMenuBar>
+#include <QShortcut>
 
 namespace {
 
@@ -65,6 +66,15 @@ QAction *checkItem(const QString &text, QMenu *menu)
     auto *action = menu->addAction(text);
     action->setCheckable(true);
     return action;
+}
+
+// F10 opens the first menu, as on other desktops; Qt itself binds only Alt and the underlined
+// letters.
+void openMenuOnF10(QMainWindow *window, QMenu *menu)
+{
+    auto *shortcut = new QShortcut(Qt::Key_F10, window);
+    QObject::connect(shortcut, &QShortcut::activated, window->menuBar(),
+                     [bar = window->menuBar(), menu] { bar->setActiveAction(menu->menuAction()); });
 }
 
 } // namespace
@@ -130,34 +140,36 @@ void AppFormUi::setupUi(QMainWindow *window)
 
     QMenuBar *menuBar = window->menuBar();
 
-    File1 = menuBar->addMenu(u"File"_qs);
-    Exit1 = File1->addAction(menuIcon(u"exit"_qs), u"Exit"_qs);
+    File1 = menuBar->addMenu(u"&File"_qs);
+    Exit1 = File1->addAction(menuIcon(u"exit"_qs), u"E&xit"_qs);
 
-    Settings1 = menuBar->addMenu(u"Settings"_qs);
-    SoundFiles1 = Settings1->addMenu(u"Sound Files"_qs);
-    QMenu *lowSound = SoundFiles1->addMenu(u"Low Battery"_qs);
-    SelectFile1 = lowSound->addAction(u"Select File..."_qs);
-    NoSound1 = radioItem(u"No Sound"_qs, lowSound);
-    QMenu *fullSound = SoundFiles1->addMenu(u"Full Battery"_qs);
-    SelectFile2 = fullSound->addAction(u"Select File..."_qs);
-    NoSound2 = radioItem(u"No Sound"_qs, fullSound);
+    Settings1 = menuBar->addMenu(u"&Settings"_qs);
+    SoundFiles1 = Settings1->addMenu(u"&Sound Files"_qs);
+    QMenu *lowSound = SoundFiles1->addMenu(u"&Low Battery"_qs);
+    SelectFile1 = lowSound->addAction(u"&Select File..."_qs);
+    NoSound1 = radioItem(u"&No Sound"_qs, lowSound);
+    QMenu *fullSound = SoundFiles1->addMenu(u"&Full Battery"_qs);
+    SelectFile2 = fullSound->addAction(u"&Select File..."_qs);
+    NoSound2 = radioItem(u"&No Sound"_qs, fullSound);
     Settings1->addSeparator();
-    Autostartatstartup1 = checkItem(u"Auto Run at Startup"_qs, Settings1);
-    StartMinimized1 = checkItem(u"Auto Minimize at Startup"_qs, Settings1);
-    MinimizetoSystemTray1 = checkItem(u"Minimize to System Tray"_qs, Settings1);
+    Autostartatstartup1 = checkItem(u"&Auto Run at Startup"_qs, Settings1);
+    StartMinimized1 = checkItem(u"Auto &Minimize at Startup"_qs, Settings1);
+    MinimizetoSystemTray1 = checkItem(u"Minimize to System &Tray"_qs, Settings1);
     Settings1->addSeparator();
-    ResettoDefaults1 = Settings1->addAction(u"Reset to Defaults..."_qs);
+    ResettoDefaults1 = Settings1->addAction(u"&Reset to Defaults..."_qs);
 
-    Help1 = menuBar->addMenu(u"Help"_qs);
-    Help2 = Help1->addAction(menuIcon(u"help"_qs), u"Online Help"_qs);
+    Help1 = menuBar->addMenu(u"&Help"_qs);
+    Help2 = Help1->addAction(menuIcon(u"help"_qs), u"&Online Help"_qs);
     Help2->setShortcut(Qt::Key_F1);
     Help1->addSeparator();
-    UpdateNotifications1 = checkItem(u"Update Notifications"_qs, Help1);
+    UpdateNotifications1 = checkItem(u"&Update Notifications"_qs, Help1);
     UpdateNotifications1->setChecked(true);
     UpdateNotifications1->setEnabled(false);
     Help1->addSeparator();
-    Language1 = Help1->addAction(menuIcon(u"flag"_qs), u"Language..."_qs);
+    Language1 = Help1->addAction(menuIcon(u"flag"_qs), u"&Language..."_qs);
     Language1->setVisible(false);
     SendFeedback1 = Help1->addAction(menuIcon(u"feedback"_qs), u"Send &Feedback..."_qs);
     About1 = Help1->addAction(menuIcon(u"about"_qs), u"&About..."_qs);
+
+    openMenuOnF10(window, File1);
 }

@@ -1,0 +1,137 @@
+#include "app/appformui.h"
+
+#include "tests/qtprint.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QKeySequence>
+#include <QMainWindow>
+#include <QMenu>
+#include <QMenuBar>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+namespace {
+
+// The main window's controls and menu in a window of their own, on screen and active, as the
+// keyboard reaches them.
+class AppFormUiTest : public testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ui.setupUi(&window);
+        window.show();
+        window.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    }
+
+    void TearDown() override
+    {
+        while (QWidget *popup = QApplication::activePopupWidget())
+            popup->close();
+    }
+
+    QMainWindow window;
+    AppFormUi ui;
+};
+
+// What a menu shows, without the marks of its underlined letters.
+QStringList shownTexts(const QList<QAction *> &actions)
+{
+    QStringList texts;
+    for (const QAction *action : actions) {
+        if (!action->isSeparator())
+            texts << QString(action->text()).remove(u'&');
+    }
+    return texts;
+}
+
+TEST_F(AppFormUiTest, EachMenuUnderlinesADifferentLetterOfEveryEntryAndKeepsItsWords)
+{
+    struct Menu
+    {
+        const char *name;
+        QList<QAction *> actions;
+        QStringList texts;
+    };
+    const QList<QAction *> lowSound = ui.SoundFiles1->actions().at(0)->menu()->actions();
+    const QList<QAction *> fullSound = ui.SoundFiles1->actions().at(1)->menu()->actions();
+    const Menu menus[] = {
+        {"menu bar", window.menuBar()->actions(), {u"File"_qs, u"Settings"_qs, u"Help"_qs}},
+        {"File", ui.File1->actions(), {u"Exit"_qs}},
+        {"Settings",
+         ui.Settings1->actions(),
+         {u"Sound Files"_qs, u"Auto Run at Startup"_qs, u"Auto Minimize at Startup"_qs,
+          u"Minimize to System Tray"_qs, u"Reset to Defaults..."_qs}},
+        {"Sound Files", ui.SoundFiles1->actions(), {u"Low Battery"_qs, u"Full Battery"_qs}},
+        {"Low Battery", lowSound, {u"Select File..."_qs, u"No Sound"_qs}},
+        {"Full Battery", fullSound, {u"Select File..."_qs, u"No Sound"_qs}},
+        {"Help",
+         ui.Help1->actions(),
+         {u"Online Help"_qs, u"Update Notifications"_qs, u"Language..."_qs, u"Send Feedback..."_qs,
+          u"About..."_qs}},
+    };
+    for (const Menu &menu : menus) {
+        SCOPED_TRACE(menu.name);
+        EXPECT_EQ(shownTexts(menu.actions), menu.texts);
+        QList<QKeySequence> letters;
+        for (const QAction *action : menu.actions) {
+            if (action->isSeparator())
+                continue;
+            const QKeySequence letter = QKeySequence::mnemonic(action->text());
+            EXPECT_FALSE(letter.isEmpty()) << action->text().toStdString();
+            EXPECT_FALSE(letters.contains(letter)) << action->text().toStdString();
+            letters << letter;
+        }
+    }
+}
+
+TEST_F(AppFormUiTest, AltAndTheLettersOrF10ChooseAnEntry)
+{
+    struct Case
+    {
+        QKeyCombination opening;
+        const char *letters; // typed in the open menus
+        QAction *AppFormUi::*chosen;
+    };
+    const Case cases[] = {
+        {Qt::ALT | Qt::Key_F, "x", &AppFormUi::Exit1},
+        {QKeyCombination(Qt::Key_F10), "x", &AppFormUi::Exit1},
+        {Qt::ALT | Qt::Key_S, "sls", &AppFormUi::SelectFile1},
+        {Qt::ALT | Qt::Key_S, "sln", &AppFormUi::NoSound1},
+        {Qt::ALT | Qt::Key_S, "sfs", &AppFormUi::SelectFile2},
+        {Qt::ALT | Qt::Key_S, "sfn", &AppFormUi::NoSound2},
+        {Qt::ALT | Qt::Key_S, "a", &AppFormUi::Autostartatstartup1},
+        {Qt::ALT | Qt::Key_S, "m", &AppFormUi::StartMinimized1},
+        {Qt::ALT | Qt::Key_S, "t", &AppFormUi::MinimizetoSystemTray1},
+        {Qt::ALT | Qt::Key_S, "r", &AppFormUi::ResettoDefaults1},
+        {Qt::ALT | Qt::Key_H, "o", &AppFormUi::Help2},
+        {Qt::ALT | Qt::Key_H, "f", &AppFormUi::SendFeedback1},
+        {Qt::ALT | Qt::Key_H, "a", &AppFormUi::About1},
+    };
+    std::vector<const QAction *> triggered;
+    for (QAction *action : window.findChildren<QAction *>())
+        QObject::connect(action, &QAction::triggered, &window,
+                         [&triggered, action] { triggered.push_back(action); });
+
+    for (const Case &testCase : cases) {
+        const std::string keys =
+            QKeySequence(testCase.opening).toString().toStdString() + ' ' + testCase.letters;
+        SCOPED_TRACE(keys);
+        triggered.clear();
+        QTest::keyClick(&window, testCase.opening.key(), testCase.opening.keyboardModifiers());
+        for (const char *letter = testCase.letters; *letter; ++letter) {
+            QWidget *menu = QApplication::activePopupWidget();
+            ASSERT_NE(menu, nullptr) << "no menu open for " << *letter;
+            QTest::keyClick(menu, *letter);
+        }
+        EXPECT_EQ(triggered, std::vector<const QAction *>{ui.*testCase.chosen});
+        EXPECT_EQ(QApplication::activePopupWidget(), nullptr) << "the menus close";
+    }
+}
+
+} // namespace
