@@ -28,9 +28,12 @@ QLabel *label(const QString &text, const QFont &font, QWidget *parent)
 }
 
 // Its position and label come from the settings.
-TTrackBar *levelTrackBar(QWidget *parent)
+TTrackBar *levelTrackBar(const QString &name, const QString &description, QWidget *parent)
 {
     auto *trackBar = new TTrackBar(parent);
+    // Unnamed, a screen reader would call both by their group box's title.
+    trackBar->setAccessibleName(name);
+    trackBar->setAccessibleDescription(description);
     trackBar->setRange(0, 100);
     trackBar->setSingleStep(1);
     trackBar->setPageStep(10);
@@ -96,6 +99,8 @@ void AppFormUi::setupUi(QMainWindow *window)
     Gauge1->setForeColor(GaugeGreen);
     Gauge1->setBackColor(Qt::white);
     Gauge1->setProgress(50);
+    Gauge1->setAccessibleName(u"Battery charge"_qs);
+    Gauge1->setAccessibleDescription(u"How full the battery is, in percent"_qs);
 
     LabelPercent = label(u"100%"_qs, tahoma(48), client);
     LabelPercent->setGeometry(40, 36, 355, 58);
@@ -122,14 +127,18 @@ void AppFormUi::setupUi(QMainWindow *window)
 
     CheckBoxFull = new QCheckBox(u"Full Battery"_qs, GroupBox1);
     CheckBoxFull->setGeometry(16, 32, 110, 17);
-    TrackBar1 = levelTrackBar(GroupBox1);
+    TrackBar1 = levelTrackBar(u"Full battery alert level"_qs,
+                              u"The charge in percent at which the full battery alert is given"_qs,
+                              GroupBox1);
     TrackBar1->setGeometry(132, 29, 206, 25);
     LabelFull = levelLabel(GroupBox1);
     LabelFull->setGeometry(345, 30, 50, 19);
 
     CheckBoxLow = new QCheckBox(u"Low Battery"_qs, GroupBox1);
     CheckBoxLow->setGeometry(16, 64, 110, 17);
-    TrackBar2 = levelTrackBar(GroupBox1);
+    TrackBar2 = levelTrackBar(u"Low battery alert level"_qs,
+                              u"The charge in percent at which the low battery alert is given"_qs,
+                              GroupBox1);
     TrackBar2->setGeometry(132, 62, 206, 25);
     LabelLow = levelLabel(GroupBox1);
     LabelLow->setGeometry(345, 63, 50, 19);

@@ -5,18 +5,18 @@
 #include <algorithm>
 
 BatteryGauge::BatteryGauge(QWidget *parent)
-    : QWidget(parent)
+    : QProgressBar(parent)
 {
     setAttribute(Qt::WA_OpaquePaintEvent);
+    // Empty until the first reading; a new bar holds no value at all.
+    setValue(0);
+    setTextVisible(false);
 }
 
 void BatteryGauge::setProgress(int progress)
 {
-    progress = std::clamp(progress, 0, 100);
-    if (progress == m_progress)
-        return;
-    m_progress = progress;
-    update();
+    // The bar itself ignores a value out of its range.
+    setValue(std::clamp(progress, 0, 100));
 }
 
 void BatteryGauge::setBackColor(const QColor &color)
@@ -35,6 +35,6 @@ void BatteryGauge::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
     painter.fillRect(rect(), m_backColor);
-    const int filled = width() * m_progress / 100;
+    const int filled = width() * value() / 100;
     painter.fillRect(0, 0, filled, height(), m_foreColor);
 }

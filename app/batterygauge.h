@@ -1,10 +1,11 @@
 #pragma once
 
 #include <QColor>
-#include <QWidget>
+#include <QProgressBar>
 
-// A horizontal bar gauge from 0 to 100 without text of its own.
-class BatteryGauge final : public QWidget
+// A horizontal bar gauge from 0 to 100 without text of its own. Screen readers know it as a
+// progress bar, with the charge as its value.
+class BatteryGauge final : public QProgressBar
 {
     Q_OBJECT
 
@@ -20,7 +21,6 @@ protected:
     void paintEvent(QPaintEvent *event) override;
 
 private:
-    int m_progress = 0;
     QColor m_backColor = Qt::white;
     QColor m_foreColor = Qt::black;
 };

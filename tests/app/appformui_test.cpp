@@ -1,7 +1,10 @@
 #include "app/appformui.h"
+#include "app/batterygauge.h"
+#include "app/trackbar.h"
 
 #include "tests/qtprint.h"
 
+#include <QAccessible>
 #include <QAction>
 #include <QApplication>
 #include <QKeySequence>
@@ -131,6 +134,48 @@ TEST_F(AppFormUiTest, AltAndTheLettersOrF10ChooseAnEntry)
         }
         EXPECT_EQ(triggered, std::vector<const QAction *>{ui.*testCase.chosen});
         EXPECT_EQ(QApplication::activePopupWidget(), nullptr) << "the menus close";
+    }
+}
+
+TEST_F(AppFormUiTest, ScreenReadersNameTheGaugeAndTheLevelsApart)
+{
+    struct Heard
+    {
+        const char *control;
+        QWidget *widget;
+        QAccessible::Role role;
+        QString name;
+        QString description;
+    };
+    const Heard controls[] = {
+        {"Gauge1", ui.Gauge1, QAccessible::ProgressBar, u"Battery charge"_qs,
+         u"How full the battery is, in percent"_qs},
+        {"TrackBar1", ui.TrackBar1, QAccessible::Slider, u"Full battery alert level"_qs,
+         u"The charge in percent at which the full battery alert is given"_qs},
+        {"TrackBar2", ui.TrackBar2, QAccessible::Slider, u"Low battery alert level"_qs,
+         u"The charge in percent at which the low battery alert is given"_qs},
+    };
+    for (const Heard &heard : controls) {
+        SCOPED_TRACE(heard.control);
+        QAccessibleInterface *control = QAccessible::queryAccessibleInterface(heard.widget);
+        ASSERT_NE(control, nullptr);
+        EXPECT_EQ(control->role(), heard.role);
+        EXPECT_EQ(control->text(QAccessible::Name), heard.name);
+        EXPECT_EQ(control->text(QAccessible::Description), heard.description);
+    }
+}
+
+TEST_F(AppFormUiTest, TheGaugeTellsScreenReadersTheChargeWithinItsRange)
+{
+    QAccessibleValueInterface *value =
+        QAccessible::queryAccessibleInterface(ui.Gauge1)->valueInterface();
+    ASSERT_NE(value, nullptr);
+    EXPECT_EQ(value->minimumValue().toInt(), 0);
+    EXPECT_EQ(value->maximumValue().toInt(), 100);
+    const std::pair<int, int> shown[] = {{73, 73}, {0, 0}, {100, 100}, {130, 100}, {-5, 0}};
+    for (const auto &[progress, heard] : shown) {
+        ui.Gauge1->setProgress(progress);
+        EXPECT_EQ(value->currentValue().toInt(), heard) << progress;
     }
 }
 
