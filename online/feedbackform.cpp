@@ -80,18 +80,17 @@ TFeedbackForm::TFeedbackForm(QWidget *parent, FeedbackPost post)
     BitBtn1->setIcon(QIcon(u":/feedback/send.svg"_qs));
     BitBtn1->setIconSize(QSize(SendPictureSize, SendPictureSize));
 
-    for (QWidget *inert : {static_cast<QWidget *>(Panel3), static_cast<QWidget *>(Panel4),
-                           static_cast<QWidget *>(Panel5), static_cast<QWidget *>(Panel1),
-                           static_cast<QWidget *>(Panel2)})
+    for (QFrame *inert : {Panel3, Panel1, Panel2})
         inert->setFocusPolicy(Qt::NoFocus);
+    // From the top down; the dialog opens in the text box.
+    setTabOrder(Panel4, Panel5);
+    setTabOrder(Panel5, Memo1);
     setTabOrder(Memo1, Edit1);
     setTabOrder(Edit1, BitBtn1);
     Memo1->setFocus();
 
-    connect(Panel4, &TFeedbackChoicePanel::leftButtonPressed, this,
-            &TFeedbackForm::Image1MouseDown);
-    connect(Panel5, &TFeedbackChoicePanel::leftButtonPressed, this,
-            &TFeedbackForm::Image2MouseDown);
+    connect(Panel4, &TFeedbackChoicePanel::clicked, this, &TFeedbackForm::Image1MouseDown);
+    connect(Panel5, &TFeedbackChoicePanel::clicked, this, &TFeedbackForm::Image2MouseDown);
     connect(BitBtn1, &QPushButton::clicked, this, &TFeedbackForm::BitBtn1Click);
 
     FormCreate();

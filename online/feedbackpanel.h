@@ -6,8 +6,10 @@ class QLabel;
 
 // One of the feedback dialog's two large toggles: a picture on the left and a caption centred
 // over the panel. Unselected it shows the button colours with a raised edge, selected the
-// highlight colours with a lowered one. A left-button press on the panel or its picture is
-// reported; what it toggles is the dialog's business.
+// highlight colours with a lowered one. A left-button press on the panel or its picture, Space
+// while it has the focus, or a screen reader's toggle clicks it; what that toggles is the
+// dialog's business. Tab reaches it, while a press leaves the focus where it was, so that the
+// user can go on typing. Screen readers know it as a check box named by its caption.
 class TFeedbackChoicePanel final : public QWidget
 {
     Q_OBJECT
@@ -28,12 +30,16 @@ public:
     QColor backgroundColor() const;
     QColor captionColor() const;
 
+    // As a left-button press: reports the click.
+    void click();
+
 signals:
-    void leftButtonPressed();
+    void clicked();
 
 protected:
     void paintEvent(QPaintEvent *event) override;
     void mousePressEvent(QMouseEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
 
 private:
     QLabel *m_picture;

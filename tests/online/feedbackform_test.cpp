@@ -8,6 +8,7 @@
 #include "tests/widgettesting.h"
 
 #include <QAbstractButton>
+#include <QAccessible>
 #include <QApplication>
 #include <QClipboard>
 #include <QJsonArray>
@@ -152,11 +153,12 @@ TEST_F(FeedbackFormTest, TheControlsSitWhereTheLayoutPutsThem)
                                   u"Send"_qs}));
 }
 
-TEST_F(FeedbackFormTest, FocusStartsInTheTextBoxAndTabGoesToTheAddressThenSend)
+TEST_F(FeedbackFormTest, FocusStartsInTheTextBoxAndTabGoesToTheAddressSendAndTheToggles)
 {
     const auto form = shownForm();
     EXPECT_EQ(QApplication::focusWidget(), memo(*form));
-    const QWidget *expected[] = {edit(*form), sendButton(*form), memo(*form)};
+    const QWidget *expected[] = {edit(*form), sendButton(*form), like(*form), dislike(*form),
+                                 memo(*form)};
     for (const QWidget *next : expected) {
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
         EXPECT_EQ(QApplication::focusWidget(), next) << qUtf8Printable(next->objectName());
@@ -199,6 +201,48 @@ TEST_F(FeedbackFormTest, TheCaptionsAndTheBodyFollowATranslatedInterface)
     EXPECT_EQ(invalid.at(0).text, u"Ung\u00fcltige Adresse!"_qs);
 }
 
+TEST_F(FeedbackFormTest, TabReachesTheTogglesAndSpaceSwitchesThem)
+{
+    struct Case
+    {
+        std::vector<QKeyCombination> keys; // from the text box
+        bool likeSelected;
+        bool dislikeSelected;
+    };
+    const QKeyCombination tab(Qt::Key_Tab);
+    const QKeyCombination backTab(Qt::SHIFT | Qt::Key_Backtab);
+    const QKeyCombination space(Qt::Key_Space);
+    const Case cases[] = {
+        {{tab, tab, tab, space}, true, false},
+        {{tab, tab, tab, space, space}, false, false},
+        {{tab, tab, tab, space, tab, space}, false, true},
+        {{backTab, space}, false, true},
+        {{backTab, space, backTab, space}, true, false},
+        {{tab, tab, tab, QKeyCombination(Qt::Key_Return)}, false, false},
+    };
+    for (const Case &testCase : cases) {
+        const auto form = shownForm();
+        for (const QKeyCombination key : testCase.keys)
+            QTest::keyClick(QApplication::focusWidget(), key.key(), key.keyboardModifiers());
+        EXPECT_EQ(like(*form)->isSelected(), testCase.likeSelected) << testCase.keys.size();
+        EXPECT_EQ(dislike(*form)->isSelected(), testCase.dislikeSelected) << testCase.keys.size();
+        EXPECT_TRUE(memo(*form)->toPlainText().isEmpty());
+        EXPECT_TRUE(form->isVisible());
+    }
+    EXPECT_TRUE(m_posts.isEmpty());
+}
+
+TEST_F(FeedbackFormTest, AHeldSpaceSwitchesOnce)
+{
+    const auto form = shownForm();
+    like(*form)->setFocus();
+    QTest::keyPress(like(*form), Qt::Key_Space);
+    QKeyEvent repeated(QEvent::KeyPress, Qt::Key_Space, Qt::NoModifier, u" "_qs, true);
+    QApplication::sendEvent(like(*form), &repeated);
+    QTest::keyRelease(like(*form), Qt::Key_Space);
+    EXPECT_TRUE(like(*form)->isSelected());
+}
+
 TEST_F(FeedbackFormTest, PanelsToggleByTheLeftButtonOnThePanelOrItsPicture)
 {
     enum Target { Like, LikePicture, Dislike, DislikePicture, LikeRight };
@@ -233,6 +277,44 @@ TEST_F(FeedbackFormTest, PanelsToggleByTheLeftButtonOnThePanelOrItsPicture)
         }
         EXPECT_EQ(like(*form)->isSelected(), testCase.likeSelected) << testCase.clicks.size();
         EXPECT_EQ(dislike(*form)->isSelected(), testCase.dislikeSelected) << testCase.clicks.size();
+        EXPECT_EQ(QApplication::focusWidget(), memo(*form)) << "the user can go on typing";
+    }
+}
+
+TEST_F(FeedbackFormTest, AScreenReaderHearsWhichToggleIsOnAndCanSwitchIt)
+{
+    enum Target { Like, Dislike };
+    struct Case
+    {
+        std::vector<Target> toggles;
+        bool likeChecked;
+        bool dislikeChecked;
+    };
+    const Case cases[] = {
+        {{}, false, false},
+        {{Like}, true, false},
+        {{Like, Like}, false, false},
+        {{Like, Dislike}, false, true},
+    };
+    for (const Case &testCase : cases) {
+        const auto form = shownForm();
+        QAccessibleInterface *likeHeard = QAccessible::queryAccessibleInterface(like(*form));
+        QAccessibleInterface *dislikeHeard = QAccessible::queryAccessibleInterface(dislike(*form));
+        ASSERT_NE(likeHeard, nullptr);
+        ASSERT_NE(dislikeHeard, nullptr);
+        for (const Target target : testCase.toggles) {
+            QAccessibleActionInterface *actions =
+                (target == Like ? likeHeard : dislikeHeard)->actionInterface();
+            ASSERT_NE(actions, nullptr);
+            ASSERT_TRUE(
+                actions->actionNames().contains(QAccessibleActionInterface::toggleAction()));
+            actions->doAction(QAccessibleActionInterface::toggleAction());
+        }
+        EXPECT_TRUE(likeHeard->state().checkable);
+        EXPECT_EQ(likeHeard->state().checked, testCase.likeChecked) << testCase.toggles.size();
+        EXPECT_EQ(dislikeHeard->state().checked, testCase.dislikeChecked)
+            << testCase.toggles.size();
+        EXPECT_EQ(like(*form)->isSelected(), testCase.likeChecked) << testCase.toggles.size();
     }
 }
 
@@ -252,9 +334,31 @@ TEST_F(FeedbackFormTest, ASelectedPanelShowsTheHighlightColours)
     EXPECT_EQ(background(), colours.color(QPalette::Highlight));
 }
 
+TEST_F(FeedbackFormTest, TheFocusedToggleShowsAFrameInItsCaptionsColour)
+{
+    for (const bool selected : {false, true}) {
+        const auto form = shownForm();
+        TFeedbackChoicePanel *panel = like(*form);
+        panel->setSelected(selected);
+        // The frame's row, right of the picture.
+        const auto framed = [panel] {
+            const QImage image = panel->grab().toImage();
+            int dots = 0;
+            for (int x = 40; x < 250; ++x)
+                dots += image.pixelColor(x, 2) == panel->captionColor();
+            return dots;
+        };
+        EXPECT_EQ(framed(), 0) << selected;
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab, Qt::ShiftModifier);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab, Qt::ShiftModifier);
+        ASSERT_EQ(QApplication::focusWidget(), panel);
+        EXPECT_GT(framed(), 50) << selected;
+    }
+}
+
 TEST_F(FeedbackFormTest, EscapeClosesFromEachFieldWithoutSending)
 {
-    for (const char *name : {"Memo1", "Edit1", "BitBtn1"}) {
+    for (const char *name : {"Memo1", "Edit1", "BitBtn1", "Panel4"}) {
         const auto form = shownForm();
         memo(*form)->setPlainText(u"Unsent."_qs);
         QWidget *control = namedChild<QWidget>(*form, name);
