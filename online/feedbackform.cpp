@@ -108,6 +108,14 @@ void TFeedbackForm::FormCreate()
     BitBtn1->setText(TranslateString(u"Send"_qs));
     Panel4->setCaption(TranslateString(LikeCaption.toString()));
     Panel5->setCaption(TranslateString(DislikeCaption.toString()));
+
+    // What screen readers say of the fields and toggles besides their captions.
+    Panel4->setAccessibleDescription(TranslateString(u"Tell us you like the program"_qs));
+    Panel5->setAccessibleDescription(TranslateString(u"Tell us you dislike the program"_qs));
+    Memo1->setAccessibleName(TranslateString(u"Message"_qs));
+    Memo1->setAccessibleDescription(Label2->text());
+    Edit1->setAccessibleName(TranslateString(u"E-mail address"_qs));
+    Edit1->setAccessibleDescription(TranslateString(u"Optional, so that we can reply to you"_qs));
 }
 
 void TFeedbackForm::centreOnScreen(const QWidget *parent)

@@ -23,6 +23,8 @@ const QStringList Keys = {
     u"Include my e-mail:"_qs, u"Send"_qs, u"I like it!"_qs, u"I dislike it!"_qs, u"Failure"_qs,
     u"Invalid e-mail address!"_qs, u"Success"_qs, u"Your feedback is received."_qs, u"Thank you!"_qs,
     u"Something went wrong. Your feedback could not be delivered."_qs, u"Please try again later."_qs,
+    u"Tell us you like the program"_qs, u"Tell us you dislike the program"_qs, u"Message"_qs,
+    u"E-mail address"_qs, u"Optional, so that we can reply to you"_qs,
     u"UPDATE AVAILABLE"_qs, u"Click to download"_qs,
 };
 // clang-format on
@@ -42,7 +44,7 @@ QStringList shippedLanguageFiles()
 
 TEST(ShippedLanguages, EveryFileTranslatesEveryKeyOnce)
 {
-    ASSERT_EQ(Keys.size(), 34);
+    ASSERT_EQ(Keys.size(), 39);
     const QStringList files = shippedLanguageFiles();
     ASSERT_GE(files.size(), 12);
     for (const QString &file : files) {

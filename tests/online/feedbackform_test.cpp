@@ -281,6 +281,65 @@ TEST_F(FeedbackFormTest, PanelsToggleByTheLeftButtonOnThePanelOrItsPicture)
     }
 }
 
+TEST_F(FeedbackFormTest, ScreenReadersNameTheTogglesAndFieldsInTheUsersLanguage)
+{
+    struct Heard
+    {
+        const char *control;
+        QAccessible::Role role;
+        QString name;
+        QString description;
+    };
+    struct Language
+    {
+        QString file;
+        QStringList lines;
+        std::vector<Heard> heard;
+    };
+    // clang-format off
+    const Language languages[] = {
+        {{}, {}, {
+            {"Panel4", QAccessible::CheckBox, u"I like it!"_qs, u"Tell us you like the program"_qs},
+            {"Panel5", QAccessible::CheckBox, u"I dislike it!"_qs,
+             u"Tell us you dislike the program"_qs},
+            {"Memo1", QAccessible::EditableText, u"Message"_qs, u"What did you like or dislike?"_qs},
+            {"Edit1", QAccessible::EditableText, u"E-mail address"_qs,
+             u"Optional, so that we can reply to you"_qs},
+        }},
+        {u"German.lang.txt"_qs, {
+            u"{I like it!}Gef\u00e4llt mir!"_qs, u"{I dislike it!}Gef\u00e4llt mir nicht!"_qs,
+            u"{Tell us you like the program}Das Programm gef\u00e4llt mir"_qs,
+            u"{Tell us you dislike the program}Das Programm gef\u00e4llt mir nicht"_qs,
+            u"{Message}Nachricht"_qs, u"{What did you like or dislike?}Was gefiel?"_qs,
+            u"{E-mail address}E-Mail-Adresse"_qs,
+            u"{Optional, so that we can reply to you}F\u00fcr eine Antwort"_qs,
+        }, {
+            {"Panel4", QAccessible::CheckBox, u"Gef\u00e4llt mir!"_qs,
+             u"Das Programm gef\u00e4llt mir"_qs},
+            {"Panel5", QAccessible::CheckBox, u"Gef\u00e4llt mir nicht!"_qs,
+             u"Das Programm gef\u00e4llt mir nicht"_qs},
+            {"Memo1", QAccessible::EditableText, u"Nachricht"_qs, u"Was gefiel?"_qs},
+            {"Edit1", QAccessible::EditableText, u"E-Mail-Adresse"_qs, u"F\u00fcr eine Antwort"_qs},
+        }},
+    };
+    // clang-format on
+    for (const Language &language : languages) {
+        SCOPED_TRACE(language.file.toStdString());
+        LanguageFile = language.file;
+        LanguageLines = language.lines;
+        const auto form = shownForm();
+        for (const Heard &heard : language.heard) {
+            SCOPED_TRACE(heard.control);
+            QAccessibleInterface *control =
+                QAccessible::queryAccessibleInterface(namedChild<QWidget>(*form, heard.control));
+            ASSERT_NE(control, nullptr);
+            EXPECT_EQ(control->role(), heard.role);
+            EXPECT_EQ(control->text(QAccessible::Name), heard.name);
+            EXPECT_EQ(control->text(QAccessible::Description), heard.description);
+        }
+    }
+}
+
 TEST_F(FeedbackFormTest, AScreenReaderHearsWhichToggleIsOnAndCanSwitchIt)
 {
     enum Target { Like, Dislike };
