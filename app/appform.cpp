@@ -9,6 +9,7 @@
 #include <QEvent>
 #include <QLabel>
 #include <QLayout>
+#include <QMenu>
 #include <QScreen>
 #include <QSignalBlocker>
 
@@ -151,6 +152,16 @@ void TAppForm::showUpdateNotifications(bool on)
 {
     ui.UpdateNotifications1->setEnabled(true);
     ui.UpdateNotifications1->setChecked(on);
+}
+
+void TAppForm::showNoServer(const QString &reason)
+{
+    for (QAction *entry : {ui.SendFeedback1, ui.UpdateNotifications1}) {
+        entry->setEnabled(false);
+        entry->setToolTip(reason);
+    }
+    ui.UpdateNotifications1->setChecked(false);
+    ui.Help1->setToolTipsVisible(true);
 }
 
 void TAppForm::UpdateNotifications1Click(bool checked)

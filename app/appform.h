@@ -44,6 +44,9 @@ public:
     void showUpdateNotifications(bool on);
     // Starting minimised applies only to automatic starts, so it can be chosen only with autostart on.
     void showAutostart(bool on);
+    // A build without the maker's server: feedback and update notifications cannot be chosen, and
+    // reason says why when the pointer rests on them.
+    void showNoServer(const QString &reason);
 
     const AppFormUi &controls() const { return ui; }
 

@@ -1,6 +1,7 @@
 #include "application.h"
 
 #include "about/aboutbox.h"
+#include "alertpause.h"
 #include "alertpresenter.h"
 #include "appform.h"
 #include "base/appversion.h"
@@ -21,6 +22,7 @@
 #include "platform/instancechannel.h"
 #include "settings.h"
 #include "startuprules.h"
+#include "traytooltip.h"
 #include "windowtray.h"
 
 #include <QApplication>
@@ -36,23 +38,24 @@ const QString DesktopAppId = QStringLiteral(AMPELORA_APP_ID);
 } // namespace
 
 Application::Application(const QString &executablePath, const QStringList &arguments,
-                         platform::InstanceChannel *instance)
+                         platform::InstanceChannel *instance, bool serverConfigured)
     : m_executablePath(executablePath)
     , m_arguments(arguments)
     , m_instance(instance)
+    , m_serverConfigured(serverConfigured)
     , m_monitor(new BatteryMonitor(platform::CreatePowerStatusReader(), this))
+    , m_pause(new AlertPause(&std::chrono::system_clock::now, this))
     , m_updateCheck(new UpdateCheckRun(&ProgramUpdateCheckContext, this))
     , m_window(std::make_unique<TAppForm>())
     , m_tray(new WindowTray(m_window.get()))
 {
     connect(m_monitor, &BatteryMonitor::displayChanged, m_window.get(), &TAppForm::ShowReading);
-    connect(m_monitor, &BatteryMonitor::alert, this, [this](AlertKind kind, int percent) {
-        if (m_alerts)
-            m_alerts->present(kind, percent);
-    });
+    connect(m_monitor, &BatteryMonitor::alert, this, &Application::presentAlert);
+    connect(m_pause, &AlertPause::ended, this, &Application::presentHeldAlerts);
     connect(m_updateCheck, &UpdateCheckRun::checkFinished, m_window.get(),
             &TAppForm::showUpdateNotifications);
     connectWindow();
+    connectTray();
     if (m_instance
         && !m_instance->listen([this](const QByteArray &request) { startRequested(request); }))
         qCWarning(lcInstance) << "cannot take later starts: each will wait for this run to end";
@@ -80,6 +83,31 @@ void Application::connectWindow()
     connect(window, &TAppForm::exitChosen, this, &Application::quit);
     connect(window, &TAppForm::firstShown, this, &Application::placeStartedWindow);
     connect(window, &TAppForm::minimized, this, &Application::placeMinimizedWindow);
+}
+
+void Application::connectTray()
+{
+    connect(m_monitor, &BatteryMonitor::displayChanged, m_tray,
+            [this](const BatteryDisplay &display) {
+                m_tray->showToolTip(TrayToolTip(AppProductName, display));
+            });
+    connect(m_tray, &WindowTray::pauseChosen, m_pause, &AlertPause::setPaused);
+    connect(m_pause, &AlertPause::ended, m_tray, [this] { m_tray->showPaused(false); });
+    connect(m_tray, &WindowTray::exitChosen, this, &Application::quit);
+}
+
+void Application::presentAlert(AlertKind kind, int percent)
+{
+    if (m_alerts && m_pause->lets(kind))
+        m_alerts->present(kind, percent);
+}
+
+void Application::presentHeldAlerts(const QList<AlertKind> &held)
+{
+    for (const AlertKind kind : held) {
+        if (m_alerts && m_monitor->isDue(kind))
+            m_alerts->present(kind, m_monitor->batteryPercent());
+    }
 }
 
 template <typename Handler>
@@ -112,6 +140,12 @@ void Application::FormCreate()
     // The first reading now, so that an alert already due fires before the window first shows.
     reportErrors([this] { m_monitor->Timer1Timer(); });
     m_monitor->start();
+    if (!m_serverConfigured) {
+        // Nothing could ever be sent: say so, rather than offer what cannot work.
+        m_window->showNoServer(
+            TranslateString(u"This build of the program has no server to reach."_qs));
+        return;
+    }
     // The update check begins a second after the window is created.
     m_updateCheck->start();
 }

@@ -8,6 +8,7 @@
 
 #include <memory>
 
+class AlertPause;
 class AlertPresenter;
 class BatteryMonitor;
 class QWidget;
@@ -31,9 +32,10 @@ class Application final : public QObject
 public:
     // arguments: the command line as given, before Qt takes out the options it knows.
     // instance: the session's instance channel this process owns, through which later starts
-    // reach this one; null for a run that takes no later starts.
+    // reach this one; null for a run that takes no later starts. serverConfigured: the build
+    // names the maker's server, so feedback and the update check can reach it.
     Application(const QString &executablePath, const QStringList &arguments,
-                platform::InstanceChannel *instance);
+                platform::InstanceChannel *instance, bool serverConfigured);
     ~Application() override;
 
     // The start-up sequence, before the main window first shows: the program's names and
@@ -45,6 +47,7 @@ public:
     const Settings &settings() const { return *m_settings; }
     const AlertPresenter &alerts() const { return *m_alerts; }
     UpdateCheckRun &updateCheck() const { return *m_updateCheck; }
+    WindowTray &tray() const { return *m_tray; }
 
     // Each change is stored at once and shown; a failed save is shown and the new value stays
     // in effect.
@@ -80,6 +83,11 @@ private:
     Q_DISABLE_COPY_MOVE(Application)
 
     void connectWindow();
+    void connectTray();
+    // An alert the monitor raised, unless the alerts are paused.
+    void presentAlert(AlertKind kind, int percent);
+    // The pause is over: an alert it held back that is still due comes now.
+    void presentHeldAlerts(const QList<AlertKind> &held);
     template <typename Handler>
     void reportErrors(Handler &&handler);
     // A change of the settings: stored at once, a failure shown, and the window shows the result.
@@ -104,8 +112,10 @@ private:
     const QString m_executablePath;
     const QStringList m_arguments;
     platform::InstanceChannel *const m_instance;
+    const bool m_serverConfigured;
     std::unique_ptr<Settings> m_settings;
     BatteryMonitor *const m_monitor;
+    AlertPause *const m_pause;
     std::unique_ptr<AlertPresenter> m_alerts;
     UpdateCheckRun *const m_updateCheck;
     // Last: the view goes first and the parts it shows outlive it.

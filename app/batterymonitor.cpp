@@ -3,6 +3,7 @@
 using platform::PowerSource;
 using platform::PowerStatus;
 using Tone = BatteryDisplay::Tone;
+using State = BatteryDisplay::State;
 
 BatteryMonitor::BatteryMonitor(std::unique_ptr<platform::PowerStatusReader> reader, QObject *parent)
     : QObject(parent)
@@ -55,7 +56,7 @@ BatteryDisplay BatteryMonitor::evaluate(const PowerStatus &status)
     if (!status.hasBattery) {
         // A battery taken out cannot be full: the repeat stops at its next tick.
         m_state = AlertState::Idle;
-        return {false, 0, QString(), u"AC Power"_qs, Tone::Black};
+        return {false, 0, QString(), u"AC Power"_qs, Tone::Black, State::Unknown};
     }
 
     BatteryDisplay display;
@@ -77,12 +78,15 @@ BatteryDisplay BatteryMonitor::evaluate(const PowerStatus &status)
     } else if (m_chargeKnown && BatteryPercent >= 100 && onMains) {
         display.statusText = u"Fully Charged"_qs;
         display.statusTone = Tone::Green;
+        display.state = State::FullyCharged;
     } else if (onMains && status.charging) {
         display.statusText = u"Charging"_qs;
         display.statusTone = Tone::Green;
+        display.state = State::Charging;
     } else {
         display.statusText = u"Discharging"_qs;
         display.statusTone = Tone::Red;
+        display.state = State::Discharging;
     }
     return display;
 }
@@ -111,6 +115,13 @@ void BatteryMonitor::applyLowRule()
         emit alert(AlertKind::Low, BatteryPercent);
     if (m_state != AlertState::FullRepeating)
         m_state = atLowLevel ? AlertState::LowTracking : AlertState::Idle;
+}
+
+bool BatteryMonitor::isDue(AlertKind kind) const
+{
+    if (kind == AlertKind::Full)
+        return m_fullEnabled && m_state == AlertState::FullRepeating;
+    return m_lowEnabled && m_state == AlertState::LowTracking;
 }
 
 void BatteryMonitor::show(const BatteryDisplay &display)

@@ -50,6 +50,9 @@ public:
     int batteryPercent() const { return BatteryPercent; }
     int lastPercent() const { return LastPercent; }
     AlertState alertState() const { return m_state; }
+    // Whether the rules would raise that alert now: the full one while it repeats, the low one
+    // while the charge is at or below its level.
+    bool isDue(AlertKind kind) const;
 
 signals:
     // Only when what to show differs from the last display; the first reading always tells.

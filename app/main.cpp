@@ -1,5 +1,6 @@
 #include "appform.h"
 #include "application.h"
+#include "base/serverconfig.h"
 #include "commandline.h"
 #include "displayopening.h"
 #include "lookandfeel.h"
@@ -70,7 +71,7 @@ int main(int argc, char **argv)
     const std::unique_ptr<QApplication> app = OpenDisplay(argc, argv);
     PrepareApplication(*app);
 
-    Application ampelora(executablePath, arguments, &instance);
+    Application ampelora(executablePath, arguments, &instance, !ServerHost.isEmpty());
     ampelora.FormCreate();
     ampelora.window().show();
     return app->exec();

@@ -2,10 +2,14 @@
 
 #include <QObject>
 
+class QAction;
+class QMenu;
 class QSystemTrayIcon;
 class QWidget;
 
-// The program's tray icon, and the main window's way into the tray and back out.
+// The program's tray icon, and the main window's way into the tray and back out. Its menu shows
+// or hides the window, pauses the alerts for an hour and ends the program; its tip tells the
+// charge.
 class WindowTray final : public QObject
 {
     Q_OBJECT
@@ -13,16 +17,32 @@ class WindowTray final : public QObject
 public:
     explicit WindowTray(QWidget *window);
 
-    // Hides the window and shows the tray icon with AppName as its tip. On a desktop without a
-    // tray there would be nothing to click to come back, so the window is minimised to the
-    // taskbar instead.
+    // Hides the window and shows the tray icon. On a desktop without a tray there would be nothing
+    // to click to come back, so the window is minimised to the taskbar instead.
     void SistemTepsisineKucult(); // "minimise to the system tray"
     // A click on the tray icon: shows the window again, in front, and takes the icon out of the tray.
     void TrayIcon1Click();
 
+    // The icon's tip, as of the latest reading.
+    void showToolTip(const QString &text);
+    // Whether the alerts are paused, as the menu's check mark.
+    void showPaused(bool paused);
+
+    const QMenu &menu() const { return *m_menu; }
+
+signals:
+    void pauseChosen(bool on);
+    void exitChosen();
+
 private:
     Q_DISABLE_COPY_MOVE(WindowTray)
 
+    void updateTexts();
+
     QWidget *const m_window;
     QSystemTrayIcon *const TrayIcon1;
+    QMenu *const m_menu;
+    QAction *const m_showEntry;
+    QAction *const m_pauseEntry;
+    QAction *const m_exitEntry;
 };

@@ -9,7 +9,9 @@
 UpdateCheckRun::UpdateCheckRun(std::function<UpdateCheckContext()> context, QObject *parent)
     : QObject(parent)
     , m_context(std::move(context))
+    , TimerChecker(this)
 {
+    TimerChecker.setObjectName(u"TimerChecker"_qs);
     TimerChecker.setInterval(1000);
     connect(&TimerChecker, &QTimer::timeout, this, &UpdateCheckRun::TimerCheckerTimer);
     connect(this, &UpdateCheckRun::updateToAnnounce, this, &UpdateCheckRun::showPopup);

@@ -4,9 +4,11 @@
 #include "app/helpaddress.h"
 #include "app/settings.h"
 #include "app/trackbar.h"
+#include "app/windowtray.h"
 #include "base/serverconfig.h"
 #include "notify/mynotificationwindow.h"
 #include "notify/notificationstack.h"
+#include "online/updatecheckrun.h"
 
 #include "tests/base/settingsbytes.h"
 #include "tests/platform/fakedesktophandler.h"
@@ -23,8 +25,10 @@
 #include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QMessageBox>
 #include <QSlider>
+#include <QSystemTrayIcon>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QWheelEvent>
@@ -121,7 +125,7 @@ std::unique_ptr<Application> start(const Installation &installation,
 {
     auto app = std::make_unique<Application>(
         installation.executable(),
-        arguments.isEmpty() ? QStringList{installation.executable()} : arguments, nullptr);
+        arguments.isEmpty() ? QStringList{installation.executable()} : arguments, nullptr, false);
     app->FormCreate();
     return app;
 }
@@ -214,22 +218,24 @@ TEST(ApplicationStartupTest, ReadsSettingsIntoControlsAndSavesCorrectedValues)
     }
 }
 
-TEST(ApplicationStartupTest, UsesUserFolderWhenProgramFolderIsTaken)
+TEST(ApplicationStartupTest, ALeftoverProbeFileKeepsTheSettingsBesideTheProgram)
 {
     const Installation installation;
     ASSERT_NO_FATAL_FAILURE(installation.install());
-    writeBytes(installation.programFolder() + u"/chk.tmp"_qs, "another instance");
+    writeBytes(installation.programFolder() + u"/chk.tmp"_qs, "an earlier run");
+    writeBytes(installation.settingsPath(), handWrittenFile({u"AlertFullPercent=30"_qs}));
     ASSERT_TRUE(QDir().mkpath(installation.userSettingsFolder()));
     const QString userSettings = installation.userSettingsFolder() + u"settings.ini"_qs;
-    writeBytes(userSettings, handWrittenFile({u"AlertFullPercent=30"_qs}));
+    const QByteArray userBytes = handWrittenFile({u"AlertFullPercent=70"_qs});
+    writeBytes(userSettings, userBytes);
 
     const MessageBoxCloser errors;
     const auto app = start(installation);
 
     EXPECT_EQ(errors.texts(), QStringList());
     EXPECT_EQ(app->window().controls().TrackBar1->value(), 51);
-    EXPECT_EQ(readBytes(userSettings), savedFile({u"AlertFullPercent=51"_qs}));
-    EXPECT_FALSE(QFileInfo::exists(installation.settingsPath()));
+    EXPECT_EQ(readBytes(installation.settingsPath()), savedFile({u"AlertFullPercent=51"_qs}));
+    EXPECT_EQ(readBytes(userSettings), userBytes);
 }
 
 TEST(ApplicationSaveTest, FailedSaveIsShownAndTheNewValueStays)
@@ -309,6 +315,47 @@ TEST(ApplicationBatteryTest, AFullAlertAlreadyDueFiresBeforeTheWindowFirstShows)
     EXPECT_EQ(alert->Label1->text(), u"Full Battery"_qs);
     EXPECT_EQ(alert->Label2->text(), u"Battery Percentage: 95%"_qs);
     EXPECT_EQ(errors.texts(), QStringList());
+}
+
+TEST(ApplicationBatteryTest, PausedAlertsAreHeldAndOneStillDueComesWhenThePauseEnds)
+{
+    const Installation installation;
+    ASSERT_NO_FATAL_FAILURE(installation.install());
+    ASSERT_NO_FATAL_FAILURE(installation.plugInBatteryAt(95));
+    writeBytes(installation.settingsPath(), handWrittenFile({u"AlertFull=ON"_qs}));
+    const auto app = start(installation);
+    const auto &alerts = app->alerts().stack().List();
+    ASSERT_EQ(alerts.size(), 1);
+    auto *repeat = app->findChild<QTimer *>(u"TimerFullyCharged"_qs);
+    ASSERT_NE(repeat, nullptr);
+    const auto tick = [repeat] { QMetaObject::invokeMethod(repeat, "timeout"); };
+
+    const auto *trayIcon = app->tray().findChild<QSystemTrayIcon *>();
+    ASSERT_NE(trayIcon, nullptr);
+    EXPECT_EQ(trayIcon->toolTip(), u"Ampelora — 95 %, charging"_qs);
+
+    // The menu: show, pause, a separator, exit.
+    const QList<QAction *> entries = app->tray().menu().actions();
+    ASSERT_EQ(entries.size(), 4);
+    QAction *pauseEntry = entries.at(1);
+    EXPECT_EQ(pauseEntry->text(), u"Pause Alerts for 1 Hour"_qs);
+    pauseEntry->trigger();
+    ASSERT_TRUE(pauseEntry->isChecked());
+    tick();
+    tick();
+    EXPECT_EQ(alerts.size(), 1) << "an alert came through the pause";
+
+    // Taken back while the full alert is still due: it comes now, once.
+    pauseEntry->trigger();
+    EXPECT_EQ(alerts.size(), 2);
+
+    // Paused again, and no longer due by its end: nothing comes.
+    pauseEntry->trigger();
+    tick();
+    app->window().controls().CheckBoxFull->click();
+    tick();
+    pauseEntry->trigger();
+    EXPECT_EQ(alerts.size(), 2);
 }
 
 TEST(ApplicationBatteryTest, NoBatteryShowsMainsPowerAndTheFlash)
@@ -405,6 +452,24 @@ TEST(ApplicationSettingsMenuTest, HelpOpensTheInstalledPageWhenTheBuildNamesNoSi
             ? QUrl::fromLocalFile(installation.programFolder() + u"/help.html"_qs).toString()
             : HelpAddress(WebSite, u"Ampelora"_qs).toString();
     EXPECT_EQ(handler.waitForCalls(1), QStringList({u"1:"_qs + expected}));
+}
+
+TEST(ApplicationServerTest, ABuildWithoutAServerOffersNeitherFeedbackNorUpdateNotifications)
+{
+    const Installation installation;
+    ASSERT_NO_FATAL_FAILURE(installation.install());
+    const auto app = start(installation);
+    const QString reason = u"This build of the program has no server to reach."_qs;
+    const AppFormUi &ui = app->window().controls();
+    EXPECT_FALSE(ui.SendFeedback1->isEnabled());
+    EXPECT_EQ(ui.SendFeedback1->toolTip(), reason);
+    EXPECT_FALSE(ui.UpdateNotifications1->isEnabled());
+    EXPECT_FALSE(ui.UpdateNotifications1->isChecked());
+    EXPECT_EQ(ui.UpdateNotifications1->toolTip(), reason);
+    // Nothing would ever enable the entry again: the check does not run.
+    const auto *checker = app->updateCheck().findChild<QTimer *>(u"TimerChecker"_qs);
+    ASSERT_NE(checker, nullptr);
+    EXPECT_FALSE(checker->isActive());
 }
 
 TEST(ApplicationSettingsMenuTest, HelpAddressOnTheMakersSite)

@@ -19,6 +19,7 @@
 using platform::PowerSource;
 using platform::PowerStatus;
 using Tone = BatteryDisplay::Tone;
+using State = BatteryDisplay::State;
 
 inline void PrintTo(const BatteryDisplay &display, std::ostream *out)
 {
@@ -205,16 +206,16 @@ TEST_F(BatteryMonitorTest, DisplayOfEachKindOfReading)
 {
     using Display = std::vector<BatteryDisplay>;
     const std::pair<std::string, BatteryDisplay> rows[] = {
-        {"M95", {true, 95, u"95%"_qs, u"Charging"_qs, Tone::Green}},
-        {"M100", {true, 100, u"100%"_qs, u"Fully Charged"_qs, Tone::Green}},
-        {"m95", {true, 95, u"95%"_qs, u"Discharging"_qs, Tone::Red}},
-        {"m100", {true, 100, u"100%"_qs, u"Fully Charged"_qs, Tone::Green}},
-        {"B40", {true, 40, u"40%"_qs, u"Discharging"_qs, Tone::Red}},
-        {"B?", {true, 0, u"?"_qs, u"Discharging"_qs, Tone::Red}},
-        {"M?", {true, 0, u"?"_qs, u"Charging"_qs, Tone::Green}},
+        {"M95", {true, 95, u"95%"_qs, u"Charging"_qs, Tone::Green, State::Charging}},
+        {"M100", {true, 100, u"100%"_qs, u"Fully Charged"_qs, Tone::Green, State::FullyCharged}},
+        {"m95", {true, 95, u"95%"_qs, u"Discharging"_qs, Tone::Red, State::Discharging}},
+        {"m100", {true, 100, u"100%"_qs, u"Fully Charged"_qs, Tone::Green, State::FullyCharged}},
+        {"B40", {true, 40, u"40%"_qs, u"Discharging"_qs, Tone::Red, State::Discharging}},
+        {"B?", {true, 0, u"?"_qs, u"Discharging"_qs, Tone::Red, State::Discharging}},
+        {"M?", {true, 0, u"?"_qs, u"Charging"_qs, Tone::Green, State::Charging}},
         {"U", {true, 0, u"?"_qs, u"?"_qs, Tone::Black}},
         {"N", {false, 0, QString(), u"AC Power"_qs, Tone::Black}},
-        {"B100", {true, 100, u"100%"_qs, u"Discharging"_qs, Tone::Red}},
+        {"B100", {true, 100, u"100%"_qs, u"Discharging"_qs, Tone::Red, State::Discharging}},
     };
     for (const auto &[step, expected] : rows)
         EXPECT_EQ(read(step), Display{expected}) << step;
@@ -222,8 +223,10 @@ TEST_F(BatteryMonitorTest, DisplayOfEachKindOfReading)
 
 TEST_F(BatteryMonitorTest, TellsTheDisplayOnlyWhenItChanges)
 {
-    const BatteryDisplay at40{true, 40, u"40%"_qs, u"Discharging"_qs, Tone::Red};
-    const BatteryDisplay at39{true, 39, u"39%"_qs, u"Discharging"_qs, Tone::Red};
+    const BatteryDisplay at40{
+        true, 40, u"40%"_qs, u"Discharging"_qs, Tone::Red, State::Discharging};
+    const BatteryDisplay at39{
+        true, 39, u"39%"_qs, u"Discharging"_qs, Tone::Red, State::Discharging};
     using Display = std::vector<BatteryDisplay>;
     EXPECT_EQ(read("B40"), Display{at40}) << "the first reading always tells";
     EXPECT_EQ(read("B40"), Display{});
@@ -364,7 +367,7 @@ TEST_F(MonitorOnFakeTreeTest, ChargingBatteryWithoutAdapterCountsAsMains)
     m_monitor.Timer1Timer();
     ASSERT_EQ(m_displays.size(), 1);
     EXPECT_EQ(m_displays.last().at(0).value<BatteryDisplay>(),
-              (BatteryDisplay{true, 95, u"95%"_qs, u"Charging"_qs, Tone::Green}));
+              (BatteryDisplay{true, 95, u"95%"_qs, u"Charging"_qs, Tone::Green, State::Charging}));
     ASSERT_EQ(m_alerts.size(), 1);
     EXPECT_EQ(alertText(m_alerts.last()), "F95");
 }
@@ -379,8 +382,9 @@ TEST_F(MonitorOnFakeTreeTest, DischargingBatteryWithoutAdapterCountsAsBattery)
     setBattery("Discharging", "9");
     m_monitor.Timer1Timer();
     ASSERT_EQ(m_displays.size(), 2);
-    EXPECT_EQ(m_displays.last().at(0).value<BatteryDisplay>(),
-              (BatteryDisplay{true, 9, u"9%"_qs, u"Discharging"_qs, Tone::Red}));
+    EXPECT_EQ(
+        m_displays.last().at(0).value<BatteryDisplay>(),
+        (BatteryDisplay{true, 9, u"9%"_qs, u"Discharging"_qs, Tone::Red, State::Discharging}));
     ASSERT_EQ(m_alerts.size(), 1) << "no full alert off mains";
     EXPECT_EQ(alertText(m_alerts.last()), "L9");
 }

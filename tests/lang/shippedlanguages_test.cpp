@@ -26,6 +26,9 @@ const QStringList Keys = {
     u"Tell us you like the program"_qs, u"Tell us you dislike the program"_qs, u"Message"_qs,
     u"E-mail address"_qs, u"Optional, so that we can reply to you"_qs,
     u"UPDATE AVAILABLE"_qs, u"Click to download"_qs,
+    u"Show"_qs, u"Hide"_qs, u"Pause Alerts for 1 Hour"_qs, u"Exit"_qs, u"charging"_qs, u"discharging"_qs,
+    u"fully charged"_qs, u"on AC power"_qs, u"state unknown"_qs,
+    u"This build of the program has no server to reach."_qs,
 };
 // clang-format on
 const QString TranslatorsKey = QStringLiteral("INFO:Translated By");
@@ -44,7 +47,7 @@ QStringList shippedLanguageFiles()
 
 TEST(ShippedLanguages, EveryFileTranslatesEveryKeyOnce)
 {
-    ASSERT_EQ(Keys.size(), 39);
+    ASSERT_EQ(Keys.size(), 49);
     const QStringList files = shippedLanguageFiles();
     ASSERT_GE(files.size(), 12);
     for (const QString &file : files) {

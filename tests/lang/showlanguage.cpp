@@ -4,6 +4,7 @@
 #include "app/appform.h"
 #include "app/application.h"
 #include "app/lookandfeel.h"
+#include "base/serverconfig.h"
 #include "platform/displayplatform.h"
 #include "platform/instancechannel.h"
 #include "platform/instancemarker.h"
@@ -34,7 +35,7 @@ int main(int argc, char **argv)
     QApplication app(argc, argv);
     PrepareApplication(app);
 
-    Application ampelora(executablePath, {executablePath}, &instance);
+    Application ampelora(executablePath, {executablePath}, &instance, !ServerHost.isEmpty());
     ampelora.FormCreate();
     ampelora.window().show();
     QTimer::singleShot(0, &ampelora,

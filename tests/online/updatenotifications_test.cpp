@@ -23,14 +23,15 @@
 
 namespace {
 
-// The program as main() starts it, with a user folder and a machine without batteries of its
-// own, in a build that names no server: the check ends at once and sends nothing.
+// The program as main() starts it in a build that names a server, with a user folder and a
+// machine without batteries of its own; the check's own settings name none, so it ends at once
+// and sends nothing.
 class UpdateNotificationsTest : public testing::Test
 {
 protected:
     void SetUp() override
     {
-        app = std::make_unique<Application>(executable, QStringList{executable}, nullptr);
+        app = std::make_unique<Application>(executable, QStringList{executable}, nullptr, true);
         app->FormCreate();
     }
 

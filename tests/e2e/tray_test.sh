@@ -1,0 +1,59 @@
+#!/usr/bin/env bash
+# The tray icon's menu: "Pause Alerts for 1 Hour" holds the alerts back and, taken back, lets the
+# one still due come at once; "Show" brings the window back; "Exit" ends the program. In a build
+# without a server, feedback cannot be chosen.
+source "$(dirname "$0")/lib.sh"
+start_screen
+start_tray
+fake() { "$(dirname "$0")/../../tools/fake-battery.sh" "$@" >/dev/null; }
+sound_count() { find "$AMPELORA_SOUND_OUTPUT" -name '*.wav' | wc -l; }
+sounds_are() { [ "$(sound_count)" -eq "$1" ]; }
+
+fake init
+fake set 95
+settings_file AlertFull=ON MinimizeToSystemTray=ON >"$program_dir/settings.ini"
+start_app
+wait_for_main_window
+wait_until 20 sounds_are 1 || fail "the full alert did not come"
+
+# Opens the tray icon's menu and chooses its entry number $1 with the keyboard.
+choose_from_tray_menu() {
+  local id
+  id=$(tray_icon_window)
+  [ -n "$id" ] || fail "no tray icon"
+  sleep 0.3
+  xdotool mousemove 640 400 sleep 0.1 mousemove --window "$id" 11 11 sleep 0.1 click 3
+  sleep 0.5
+  import -window root "${TMPDIR:-/tmp}/ampelora-tray-menu.png" 2>/dev/null || true
+  xdotool key $(printf 'Down %.0s' $(seq "$1")) Return
+}
+
+# Paused: a rise on mains, which alerts at once, stays silent.
+xdotool windowminimize "$(visible_main_window)"
+wait_until 10 eval '[ -n "$(tray_icon_window)" ]' || fail "the window did not go to the tray"
+choose_from_tray_menu 2
+fake set 96
+sleep 3
+sounds_are 1 || fail "an alert came through the pause"
+
+# Taken back while the full alert is still due: it comes now.
+choose_from_tray_menu 2
+wait_until 10 sounds_are 2 || fail "the alert still due did not come when the pause was taken back"
+
+# "Show" brings the window back; in a build without a server, Help > Send Feedback... does nothing.
+choose_from_tray_menu 1
+wait_for_main_window 10
+if ! grep -q 'ServerHost = u"[^"]' "$AMPELORA_BUILD_DIR/base/include/base/serverconfig.h" 2>/dev/null; then
+  xdotool windowactivate --sync "$(visible_main_window)" key alt+h f
+  sleep 1
+  [ -z "$(xdotool search --onlyvisible --name 'feedback' 2>/dev/null)" ] \
+    || fail "a build without a server opened the feedback dialog"
+fi
+
+# "Exit" ends the program.
+xdotool windowminimize "$(visible_main_window)"
+wait_until 10 eval '[ -n "$(tray_icon_window)" ]' || fail "the window did not go to the tray again"
+choose_from_tray_menu 3
+wait_until 10 sh -c "! kill -0 $app_pid 2>/dev/null" || fail "Exit in the tray menu did not end the program"
+wait "$app_pid" || fail "the program ended with status $?"
+echo "tray: passed"
