@@ -25,7 +25,8 @@ TNotificationWindow::TNotificationWindow(QWidget *parent)
     setWindowTitle(u"NotificationWindow"_qs);
     // Shown without taking the focus from the program the user is working in.
     setAttribute(Qt::WA_ShowWithoutActivating);
-    setWindowOpacity(0.0);
+    if (WindowAnimator::displayShowsOpacity())
+        setWindowOpacity(0.0);
 
     m_caption = new NotificationCaption(this);
     auto *layout = new QVBoxLayout(this);

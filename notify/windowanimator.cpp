@@ -3,6 +3,7 @@
 #include "notify/windowdelay.h"
 #include "notify/windowtween.h"
 
+#include <QGuiApplication>
 #include <QWidget>
 
 #include <algorithm>
@@ -118,10 +119,16 @@ WindowAnimator *WindowAnimator::of(QWidget *window)
     return animator ? animator : new WindowAnimator(window);
 }
 
+bool WindowAnimator::displayShowsOpacity()
+{
+    return !QGuiApplication::platformName().startsWith(u"wayland"_qs);
+}
+
 void WindowAnimator::setOpacity(int value)
 {
     // OutBack overshoots past the target; opacity has nowhere to go beyond its ends.
     m_opacity = std::clamp(value, 0, Opaque);
-    m_window->setWindowOpacity(qreal(m_opacity) / Opaque);
+    if (displayShowsOpacity())
+        m_window->setWindowOpacity(qreal(m_opacity) / Opaque);
     m_reportedOpacity = m_window->windowOpacity();
 }

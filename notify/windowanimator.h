@@ -53,6 +53,10 @@ public:
     // The animator of window, created on first use.
     static WindowAnimator *of(QWidget *window);
 
+    // Whether the display shows a window's opacity. Wayland has no way for a client to set it, and
+    // Qt warns on every attempt; there the fades keep their timing and only the look is lost.
+    static bool displayShowsOpacity();
+
 private:
     void setOpacity(int value);
 
