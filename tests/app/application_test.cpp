@@ -130,6 +130,18 @@ std::unique_ptr<Application> start(const Installation &installation,
     return app;
 }
 
+// The program plugged in at 95 % with the full alert on, which is due from the start; null when the
+// installation could not be made.
+std::unique_ptr<Application> startWithFullAlertDue(const Installation &installation)
+{
+    installation.install();
+    installation.plugInBatteryAt(95);
+    if (testing::Test::HasFatalFailure())
+        return nullptr;
+    writeBytes(installation.settingsPath(), handWrittenFile({u"AlertFull=ON"_qs}));
+    return start(installation);
+}
+
 ControlState stateOf(const Application &app, const QString &programFolder)
 {
     const AppFormUi &ui = app.window().controls();
@@ -320,10 +332,8 @@ TEST(ApplicationBatteryTest, AFullAlertAlreadyDueFiresBeforeTheWindowFirstShows)
 TEST(ApplicationBatteryTest, PausedAlertsAreHeldAndOneStillDueComesWhenThePauseEnds)
 {
     const Installation installation;
-    ASSERT_NO_FATAL_FAILURE(installation.install());
-    ASSERT_NO_FATAL_FAILURE(installation.plugInBatteryAt(95));
-    writeBytes(installation.settingsPath(), handWrittenFile({u"AlertFull=ON"_qs}));
-    const auto app = start(installation);
+    const auto app = startWithFullAlertDue(installation);
+    ASSERT_NE(app, nullptr);
     const auto &alerts = app->alerts().stack().List();
     ASSERT_EQ(alerts.size(), 1);
     auto *repeat = app->findChild<QTimer *>(u"TimerFullyCharged"_qs);
@@ -372,10 +382,8 @@ TEST(ApplicationBatteryTest, NoBatteryShowsMainsPowerAndTheFlash)
 TEST(ApplicationBatteryTest, UntickingFullBatteryStopsTheRepeatedAlerts)
 {
     const Installation installation;
-    ASSERT_NO_FATAL_FAILURE(installation.install());
-    ASSERT_NO_FATAL_FAILURE(installation.plugInBatteryAt(95));
-    writeBytes(installation.settingsPath(), handWrittenFile({u"AlertFull=ON"_qs}));
-    const auto app = start(installation);
+    const auto app = startWithFullAlertDue(installation);
+    ASSERT_NE(app, nullptr);
     const auto &alerts = app->alerts().stack().List();
     auto *repeat = app->findChild<QTimer *>(u"TimerFullyCharged"_qs);
     ASSERT_NE(repeat, nullptr);

@@ -3,7 +3,6 @@
 # corner of the screen, and their sounds really play.
 source "$(dirname "$0")/lib.sh"
 start_screen
-fake() { "$(dirname "$0")/../../tools/fake-battery.sh" "$@" >/dev/null; }
 
 fake init
 fake set 50
@@ -30,7 +29,6 @@ in_corner() {
   [ $((x + width)) -eq 1280 ] && [ $((y + height)) -eq 800 ]
 }
 
-sound_count_is() { [ "$(find "$AMPELORA_SOUND_OUTPUT" -name '*.wav' | wc -l)" -eq "$1" ]; }
 
 # Whether the recording at $1 lasts about $2 seconds. It grows in real time as the sound plays.
 lasts_about() {

@@ -4,12 +4,8 @@
 source "$(dirname "$0")/lib.sh"
 start_screen
 start_tray
-fake() { "$(dirname "$0")/../../tools/fake-battery.sh" "$@" >/dev/null; }
-
 # Plugged in above the full level: the full alert comes at start-up, with its sound.
-fake init
-fake set 95
-settings_file AlertFull=ON MinimizeToSystemTray=ON >"$program_dir/settings.ini"
+full_alert_due MinimizeToSystemTray=ON
 
 alert_shown() {
   local id

@@ -5,20 +5,14 @@
 source "$(dirname "$0")/lib.sh"
 start_screen
 start_tray
-fake() { "$(dirname "$0")/../../tools/fake-battery.sh" "$@" >/dev/null; }
-
-fake init
-fake set 95
-settings_file AlertFull=ON MinimizeToSystemTray=ON >"$program_dir/settings.ini"
+full_alert_due MinimizeToSystemTray=ON
 cp "$program_dir/settings.ini" "$work/settings-before"
-sound_count() { find "$AMPELORA_SOUND_OUTPUT" -name '*.wav' | wc -l; }
 instances() { pgrep -f -x "$program_dir/ampelora.*" | wc -l; }
 
 start_app
 wait_for_main_window
 # On mains at 95 %: the full alert is due at once.
-wait_until 20 sh -c "[ \$(find '$AMPELORA_SOUND_OUTPUT' -name '*.wav' | wc -l) -eq 1 ]" \
-  || fail "the first instance did not alert"
+wait_until 20 sound_count_is 1 || fail "the first instance did not alert"
 
 to_tray() {
   xdotool windowminimize "$(visible_main_window)"

@@ -18,6 +18,21 @@ cp -r "$(dirname "$AMPELORA_EXE")"/Languages "$program_dir/"
 unset LANGUAGE LC_ALL LC_MESSAGES
 export LANG=C.UTF-8
 
+# Sets the fake battery: init, set N, unplug, ... (tools/fake-battery.sh).
+fake() { "$(dirname "${BASH_SOURCE[0]}")/../../tools/fake-battery.sh" "$@" >/dev/null; }
+
+# The sounds played so far, each recorded to a file of its own.
+sound_count() { find "$AMPELORA_SOUND_OUTPUT" -name '*.wav' | wc -l; }
+sound_count_is() { [ "$(sound_count)" -eq "$1" ]; }
+
+# Plugged in at 95 %, with the full alert on and the settings lines given: the full alert is due
+# from the start and repeats every 30 s.
+full_alert_due() {
+  fake init
+  fake set 95
+  settings_file AlertFull=ON "$@" >"$program_dir/settings.ini"
+}
+
 start_tray() {
   trayer --edge top --align right --width 10 --height 24 --SetDockType true >/dev/null 2>&1 &
   pids+=($!)
@@ -115,6 +130,7 @@ tray_icon_window() {
   done
 }
 
+# Clicks the tray icon with mouse button $1 (1, the left one, unless told).
 click_tray_icon() {
   local id
   id=$(tray_icon_window)
@@ -122,7 +138,7 @@ click_tray_icon() {
   # The tray host drops clicks that come while it is still embedding a new icon, and a pointer
   # that is already there when the icon appears gives it no enter event: come from elsewhere.
   sleep 0.3
-  xdotool mousemove 640 400 sleep 0.1 mousemove --window "$id" 11 11 sleep 0.1 click 1
+  xdotool mousemove 640 400 sleep 0.1 mousemove --window "$id" 11 11 sleep 0.1 click "${1:-1}"
 }
 
 # Ends the program by its window's close button (through the window manager) and checks that

@@ -43,7 +43,6 @@ grep -q "<launchable type=\"desktop-id\">$id.desktop</launchable>" "$metainfo" \
 
 # The unpacked program, with no sound beside it: the full alert's sound comes from share/ampelora.
 program_dir=$tree/usr/bin
-fake() { "$(dirname "$0")/../../tools/fake-battery.sh" "$@" >/dev/null; }
 fake init
 fake set 95
 user_settings=$XDG_CONFIG_HOME/ZELVION/Ampelora/settings.ini

@@ -5,24 +5,14 @@
 source "$(dirname "$0")/lib.sh"
 start_screen
 start_tray
-fake() { "$(dirname "$0")/../../tools/fake-battery.sh" "$@" >/dev/null; }
-sound_count() { find "$AMPELORA_SOUND_OUTPUT" -name '*.wav' | wc -l; }
-sounds_are() { [ "$(sound_count)" -eq "$1" ]; }
-
-fake init
-fake set 95
-settings_file AlertFull=ON MinimizeToSystemTray=ON >"$program_dir/settings.ini"
+full_alert_due MinimizeToSystemTray=ON
 start_app
 wait_for_main_window
-wait_until 20 sounds_are 1 || fail "the full alert did not come"
+wait_until 20 sound_count_is 1 || fail "the full alert did not come"
 
 # Opens the tray icon's menu and chooses its entry number $1 with the keyboard.
 choose_from_tray_menu() {
-  local id
-  id=$(tray_icon_window)
-  [ -n "$id" ] || fail "no tray icon"
-  sleep 0.3
-  xdotool mousemove 640 400 sleep 0.1 mousemove --window "$id" 11 11 sleep 0.1 click 3
+  click_tray_icon 3
   sleep 0.5
   import -window root "${TMPDIR:-/tmp}/ampelora-tray-menu.png" 2>/dev/null || true
   xdotool key $(printf 'Down %.0s' $(seq "$1")) Return
@@ -34,11 +24,11 @@ wait_until 10 eval '[ -n "$(tray_icon_window)" ]' || fail "the window did not go
 choose_from_tray_menu 2
 fake set 96
 sleep 3
-sounds_are 1 || fail "an alert came through the pause"
+sound_count_is 1 || fail "an alert came through the pause"
 
 # Taken back while the full alert is still due: it comes now.
 choose_from_tray_menu 2
-wait_until 10 sounds_are 2 || fail "the alert still due did not come when the pause was taken back"
+wait_until 10 sound_count_is 2 || fail "the alert still due did not come when the pause was taken back"
 
 # "Show" brings the window back; in a build without a server, Help > Send Feedback... does nothing.
 choose_from_tray_menu 1

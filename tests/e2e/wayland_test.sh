@@ -11,7 +11,6 @@ pids+=($!)
 export WAYLAND_DISPLAY=wayland-test
 wait_until 10 test -S "$XDG_RUNTIME_DIR/wayland-test" || fail "weston did not start: $(cat "$work/weston.log")"
 
-fake() { "$(dirname "$0")/../../tools/fake-battery.sh" "$@" >/dev/null; }
 fake init
 fake set 95
 settings_file AlertFull=ON >"$program_dir/settings.ini"
