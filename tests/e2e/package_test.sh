@@ -3,7 +3,8 @@
 # installed on the machine): it declares what the program needs, its desktop entry and metainfo
 # are valid and name the same program, and the unpacked program shows its window, plays its
 # default sound from the installed tree's share/ampelora and keeps its settings in the user's
-# folder, never beside itself, even where it could write there.
+# folder, never beside itself, even where it could write there; so does a tree that cmake --install
+# made in a folder of the user's.
 source "$(dirname "$0")/lib.sh"
 : "${AMPELORA_BUILD_DIR:?the build folder the package is made from}"
 id=com.zelvion.Ampelora
@@ -48,7 +49,6 @@ fake set 95
 user_settings=$XDG_CONFIG_HOME/ZELVION/Ampelora/settings.ini
 mkdir -p "$(dirname "$user_settings")"
 settings_file AlertFull=ON >"$user_settings"
-cp "$user_settings" "$work/settings-before"
 start_screen
 start_app
 wait_for_main_window
@@ -58,10 +58,27 @@ sound_played() {
   [ -n "$wav" ] && sox "$wav" -n stat 2>&1 | awk '/RMS.*amplitude/ { found = 1; exit !($3 > 0.001) } END { exit !found }'
 }
 wait_until 20 sound_played || fail "no full alert sound from $tree/usr/share/ampelora: $(cat "$work/app.log")"
-# A change goes to the user's folder.
-xdotool windowactivate --sync "$(visible_main_window)" key space
-wait_until 10 sh -c "! cmp -s '$user_settings' '$work/settings-before'" \
-  || fail "the change was not stored in $user_settings"
+
+# Started from the installed tree in $1: a change goes to the user's folder and nothing is written
+# into the tree, though the user may write there.
+settings_stay_in_user_folder() {
+  program_dir=$1/bin
+  cp "$user_settings" "$work/settings-before"
+  start_app
+  wait_for_main_window
+  xdotool windowactivate --sync "$(visible_main_window)" key space
+  wait_until 10 sh -c "! cmp -s '$user_settings' '$work/settings-before'" \
+    || fail "the change was not stored in $user_settings"
+  close_main_window
+  local written
+  written=$(find "$1" -name 'settings.ini' -o -name 'chk*')
+  [ -z "$written" ] || fail "files written into the installed tree: $written"
+}
 close_main_window
-[ -z "$(find "$tree" -name 'settings.ini' -o -name 'chk*')" ] || fail "files written into the installed tree: $(find "$tree" -name 'settings.ini' -o -name 'chk*')"
+settings_stay_in_user_folder "$tree/usr"
+
+# The same for a tree that cmake --install made where the user may write.
+cmake --install "$AMPELORA_BUILD_DIR" --prefix "$work/prefix" >"$work/install.log" 2>&1 \
+  || { cat "$work/install.log" >&2; fail "cmake --install failed"; }
+settings_stay_in_user_folder "$work/prefix"
 echo "package: passed"

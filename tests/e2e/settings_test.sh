@@ -23,11 +23,13 @@ chmod 755 "$program_dir"
 grep -q $'^AlertFullPercent=51\r$' "$user_folder/settings.ini" || fail "the level was not saved in the user's folder"
 [ ! -e "$program_dir/settings.ini" ] || fail "settings.ini was written into a read-only program folder"
 
-# A leftover probe file in a writable program folder counts as not writable.
+# A probe file left beside a portable program does not send its settings elsewhere.
 touch "$program_dir/chk.tmp"
-settings_file AlertLowPercent=70 >"$user_folder/settings.ini"
+settings_file AlertLowPercent=70 >"$program_dir/settings.ini"
+cp "$user_folder/settings.ini" "$work/user-settings-before"
 start_and_close
-grep -q $'^AlertLowPercent=49\r$' "$user_folder/settings.ini" || fail "the low level was not saved in the user's folder"
+grep -q $'^AlertLowPercent=49\r$' "$program_dir/settings.ini" || fail "the low level was not saved beside the program"
+cmp -s "$user_folder/settings.ini" "$work/user-settings-before" || fail "the user's folder was written"
 [ -e "$program_dir/chk.tmp" ] || fail "the leftover probe file was removed"
 rm "$program_dir/chk.tmp"
 
