@@ -85,7 +85,8 @@ QString onOff(bool on)
 } // namespace
 
 Settings::Settings(const QString &path, std::function<QString(const QString &)> shippedFile)
-    : m_file(path)
+    // A settings.ini kept in a dotfile repository is a link the user made on purpose.
+    : m_file(path, platform::LinkHandling::FollowLink)
     , m_shippedFile(std::move(shippedFile))
 {
 }

@@ -52,15 +52,16 @@ std::optional<int> parseInteger(QStringView text)
 
 } // namespace
 
-SettingsFile::SettingsFile(QString path)
+SettingsFile::SettingsFile(QString path, platform::LinkHandling links)
     : m_path(std::move(path))
+    , m_links(links)
 {
 }
 
 void SettingsFile::open()
 {
     m_text = {};
-    platform::removeInterruptedReplaces(m_path);
+    platform::removeInterruptedReplaces(m_path, m_links);
     const platform::SmallFileContents file = platform::readSmallFile(m_path, MaximumFileSize);
     if (!file.exists)
         return;
@@ -111,7 +112,7 @@ void SettingsFile::writeInteger(const QString &key, int value)
 void SettingsFile::save() const
 {
     try {
-        platform::replaceSmallFile(m_path, m_text.fileBytes());
+        platform::replaceSmallFile(m_path, m_text.fileBytes(), m_links);
     } catch (const SystemError &error) {
         throw SystemError::fromErrno(error.code(),
                                      u"Could not save the settings to \"%1\""_qs.arg(m_path));

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/smallfile.h"
 #include "settingstext.h"
 
 #include <QString>
@@ -15,7 +16,8 @@ public:
     // Far above any real settings file; a bigger file is treated as unreadable.
     static constexpr qint64 MaximumFileSize = 1024 * 1024;
 
-    explicit SettingsFile(QString path);
+    // links: what a save does where path is a symbolic link.
+    SettingsFile(QString path, platform::LinkHandling links);
 
     // Loads the file when it exists, after removing temporary files that an interrupted save left
     // beside it. A file that cannot be used is moved aside to path + ".bad" (replacing an older
@@ -45,5 +47,6 @@ public:
 
 private:
     QString m_path;
+    platform::LinkHandling m_links;
     SettingsText m_text;
 };

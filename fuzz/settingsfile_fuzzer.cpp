@@ -67,7 +67,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
               "cannot write the input");
     }
 
-    SettingsFile settings(path);
+    SettingsFile settings(path, platform::LinkHandling::FollowLink);
     settings.open();
     const QStringList before = readAll(settings);
     if (!QFile::exists(path))
@@ -88,7 +88,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
 
     settings.save();
     const QByteArray saved = readBytes(path);
-    SettingsFile reopened(path);
+    SettingsFile reopened(path, platform::LinkHandling::FollowLink);
     reopened.open();
     check(QFile::exists(path), "a saved file was moved aside when read again");
     check(readAll(reopened) == readAll(settings), "a saved file reads back differently");

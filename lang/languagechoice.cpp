@@ -21,7 +21,7 @@ void SetLanguageFile(const QString &settingsFolder, const QString &fileName)
 {
     const QString path = choicePath(settingsFolder);
     try {
-        platform::replaceSmallFile(path, fileName.toUtf8());
+        platform::replaceSmallFile(path, fileName.toUtf8(), platform::LinkHandling::ReplaceLink);
     } catch (const SystemError &error) {
         throw SystemError::fromErrno(error.code(),
                                      u"Could not store the language choice in \"%1\""_qs.arg(
@@ -38,8 +38,12 @@ QString StoredLanguageFile(const QString &settingsFolder)
         platform::readSmallFile(choicePath(settingsFolder), MaximumChoiceSize);
     if (!stored.failure.isEmpty())
         return {};
-    const QString fileName = QString::fromUtf8(stored.bytes);
-    if (fileName.contains(u'/') || fileName == u"."_qs || fileName == u".."_qs)
+    // A file written by hand ends in a line break, as echo writes it.
+    QString fileName = QString::fromUtf8(stored.bytes);
+    while (!fileName.isEmpty() && fileName.back().isSpace())
+        fileName.chop(1);
+    if (fileName.contains(u'/') || fileName.contains(QChar::Null) || fileName == u"."_qs
+        || fileName == u".."_qs)
         return {};
     return fileName;
 }

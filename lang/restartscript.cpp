@@ -33,7 +33,8 @@ QString WriteRestartScript(const QString &settingsFolder, const QString &executa
 {
     const QString path = settingsFolder + u"start.sh"_qs;
     try {
-        platform::replaceSmallFile(path, RestartScript(executablePath));
+        platform::replaceSmallFile(path, RestartScript(executablePath),
+                                   platform::LinkHandling::ReplaceLink);
     } catch (const SystemError &error) {
         throw SystemError::fromErrno(
             error.code(),

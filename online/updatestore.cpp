@@ -18,7 +18,8 @@ QString UpdateStoreKeyName(const QString &appName)
 
 UpdateStore::UpdateStore(const QString &folder, const QString &appName)
     : m_folder(folder)
-    , m_file(QDir(folder).filePath(UpdateStoreKeyName(appName) + u".ini"_qs))
+    , m_file(QDir(folder).filePath(UpdateStoreKeyName(appName) + u".ini"_qs),
+             platform::LinkHandling::ReplaceLink)
 {
 }
 

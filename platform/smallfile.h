@@ -22,16 +22,25 @@ struct SmallFileContents
 // memory. A missing file does not exist and is no failure.
 SmallFileContents readSmallFile(const QString &path, qint64 maximumSize);
 
-// Makes path hold bytes so that it holds either its old bytes or all the new ones, even after a
-// crash: a temporary file beside it, synced to the disk and renamed over it. Replaces the file
-// that a symbolic link points to, keeping the link, and keeps the file's permissions. Throws
-// SystemError with the failing step's error code; the file then keeps its old bytes and no
-// temporary file is left.
-void replaceSmallFile(const QString &path, QByteArrayView bytes);
+// What replacing a file does where its name is a symbolic link.
+enum class LinkHandling {
+    // The name itself gets the new file; what the link pointed to is left as it was. For every file
+    // the program writes for itself: a planted link must not turn a write into one elsewhere.
+    ReplaceLink,
+    // The file the link points to is replaced and the link kept, as users who keep their settings
+    // in a dotfile repository expect.
+    FollowLink,
+};
 
-// Removes the temporary files that replacing path left when the process was killed, never
-// those of a replace that another process is doing.
-void removeInterruptedReplaces(const QString &path);
+// Makes path hold bytes so that it holds either its old bytes or all the new ones, even after a
+// crash: a temporary file beside it, synced to the disk and renamed over it. A symbolic link is
+// handled as links says; a replaced regular file keeps its permissions. Throws SystemError with
+// the failing step's error code; the file then keeps its old bytes and no temporary file is left.
+void replaceSmallFile(const QString &path, QByteArrayView bytes, LinkHandling links);
+
+// Removes the temporary files that replacing path (with the same links) left when the process was
+// killed, never those of a replace that another process is doing.
+void removeInterruptedReplaces(const QString &path, LinkHandling links);
 
 // Renames path to asidePath, replacing what is there unless it is a folder with content.
 // Throws SystemError with the error code when it cannot.

@@ -66,9 +66,12 @@ std::filesystem::path nativePath(const QString &path)
     return std::filesystem::path(QFile::encodeName(path).toStdString());
 }
 
-// The file that a symbolic link points to, so that a replace keeps the link.
-QString replaceTarget(const QString &path)
+// The file that a replace renames its new file over: the name itself, or the file that a symbolic
+// link points to, so that the replace keeps the link.
+QString replaceTarget(const QString &path, LinkHandling links)
 {
+    if (links == LinkHandling::ReplaceLink)
+        return path;
     QFileInfo target(path);
     for (int depth = 0; depth < 40 && target.isSymLink(); ++depth)
         target.setFile(target.symLinkTarget());
@@ -86,13 +89,15 @@ bool isTemporaryName(const QString &name, const QString &prefix)
     return true;
 }
 
-// Creates and locks a new temporary file beside target, readable as target is.
+// Creates and locks a new temporary file beside target, readable as target is when that is a
+// regular file (not a link about to be replaced).
 std::pair<QByteArray, int> createTemporaryFile(const QString &target)
 {
     struct stat targetStatus
     {
     };
-    const bool targetExists = ::stat(QFile::encodeName(target).constData(), &targetStatus) == 0;
+    const bool targetExists = ::lstat(QFile::encodeName(target).constData(), &targetStatus) == 0
+                              && S_ISREG(targetStatus.st_mode);
     for (int attempt = 0; attempt < 100; ++attempt) {
         QString name = target + TemporarySuffix;
         for (qsizetype i = 0; i < TemporaryRandomLength; ++i) {
@@ -188,9 +193,9 @@ SmallFileContents readSmallFile(const QString &path, qint64 maximumSize)
     return {true, bytes, {}};
 }
 
-void replaceSmallFile(const QString &path, QByteArrayView bytes)
+void replaceSmallFile(const QString &path, QByteArrayView bytes, LinkHandling links)
 {
-    const QString target = replaceTarget(path);
+    const QString target = replaceTarget(path, links);
     const auto [temporaryName, fd] = createTemporaryFile(target);
     FileDescriptor file(fd);
     try {
@@ -213,9 +218,9 @@ void replaceSmallFile(const QString &path, QByteArrayView bytes)
 
 // A replace holds a lock on its temporary file while it writes, so that only the files of
 // replaces that were killed are removed, never one that another running instance is writing.
-void removeInterruptedReplaces(const QString &path)
+void removeInterruptedReplaces(const QString &path, LinkHandling links)
 {
-    const QFileInfo targetInfo(replaceTarget(path));
+    const QFileInfo targetInfo(replaceTarget(path, links));
     const QString prefix = targetInfo.fileName() + TemporarySuffix;
     const QDir folder = targetInfo.dir();
     const QStringList names = folder.entryList(QDir::Files | QDir::Hidden | QDir::System);

@@ -65,7 +65,7 @@ struct EntryKeys
 {
     bool isDesktopEntry = false;
     QString exec;
-    bool hidden = false;
+    bool hidden = false; // Hidden=true, or switched off by the desktop
 };
 
 EntryKeys readEntryKeys(const QByteArray &bytes)
@@ -87,7 +87,10 @@ EntryKeys readEntryKeys(const QByteArray &bytes)
         if (key == u"Exec"_qs)
             keys.exec = value;
         else if (key == u"Hidden"_qs)
-            keys.hidden = value == u"true"_qs;
+            keys.hidden = keys.hidden || value == u"true"_qs;
+        // How GNOME's settings switch an autostart entry off.
+        else if (key == u"X-GNOME-Autostart-enabled"_qs)
+            keys.hidden = keys.hidden || value == u"false"_qs;
     }
     return keys;
 }
@@ -118,7 +121,7 @@ void enableAutostart(const QString &appId, const QString &name, const QString &e
                           + u"\nTerminal=false\nX-GNOME-Autostart-enabled=true\n"_qs;
     const QString path = entryPath(appId);
     try {
-        replaceSmallFile(path, entry.toUtf8());
+        replaceSmallFile(path, entry.toUtf8(), LinkHandling::ReplaceLink);
     } catch (const SystemError &error) {
         throw SystemError::fromErrno(error.code(), u"Could not write \"%1\""_qs.arg(path));
     }

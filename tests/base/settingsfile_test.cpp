@@ -31,7 +31,7 @@ class SettingsFileTest : public ScratchFolderTest
 protected:
     SettingsFile openedSettings() const
     {
-        SettingsFile settings(path);
+        SettingsFile settings(path, platform::LinkHandling::FollowLink);
         settings.open();
         return settings;
     }
@@ -141,7 +141,7 @@ TEST_F(SettingsFileTest, ReadsBackWhatItWrites)
     const QStringList values = {
         u"  spaces around  "_qs, u"a=b=c"_qs,     u"Grüße ✓ 漢字 😀"_qs, u""_qs, u"MiXeD"_qs,
         u"; not a comment"_qs,   u"[Settings]"_qs};
-    SettingsFile written(path);
+    SettingsFile written(path, platform::LinkHandling::FollowLink);
     for (qsizetype i = 0; i < values.size(); ++i)
         written.writeString(u"Key%1"_qs.arg(i), values[i]);
     written.save();
@@ -226,16 +226,18 @@ TEST(SettingsFileIntegerTest, ReadsDecimalAndHexadecimalWithinRange)
     };
     // clang-format on
     for (const Case &c : cases) {
-        SettingsFile settings(u"unused.ini"_qs);
+        SettingsFile settings(u"unused.ini"_qs, platform::LinkHandling::FollowLink);
         settings.writeString(u"Value"_qs, c.text);
         EXPECT_EQ(settings.readInteger(u"Value"_qs, fallback), c.expected) << c.text.toStdString();
     }
-    EXPECT_EQ(SettingsFile(u"unused.ini"_qs).readInteger(u"Absent"_qs, fallback), fallback);
+    EXPECT_EQ(SettingsFile(u"unused.ini"_qs, platform::LinkHandling::FollowLink)
+                  .readInteger(u"Absent"_qs, fallback),
+              fallback);
 }
 
 TEST(SettingsFileIntegerTest, WritesDecimal)
 {
-    SettingsFile settings(u"unused.ini"_qs);
+    SettingsFile settings(u"unused.ini"_qs, platform::LinkHandling::FollowLink);
     for (const int value : {0, -5, INT_MAX, INT_MIN}) {
         settings.writeInteger(u"Value"_qs, value);
         EXPECT_EQ(settings.readString(u"Value"_qs, {}), QString::number(value));
@@ -363,7 +365,7 @@ TEST_F(SettingsFileTest, FileThatCannotBeMovedAsideThrowsAndLeavesSettingsEmpty)
     // A folder with content cannot be replaced, not even by a privileged user.
     makeFolderWithContent(badPath);
 
-    SettingsFile settings(path);
+    SettingsFile settings(path, platform::LinkHandling::FollowLink);
     settings.writeString(u"A"_qs, u"before open"_qs);
     try {
         settings.open();
@@ -381,7 +383,7 @@ TEST_F(SettingsFileTest, FileThatCannotBeMovedAsideThrowsAndLeavesSettingsEmpty)
 TEST_F(SettingsFileTest, SaveOverFolderFails)
 {
     makeFolderWithContent(path);
-    SettingsFile settings(path);
+    SettingsFile settings(path, platform::LinkHandling::FollowLink);
     settings.writeString(u"Alert"_qs, u"new"_qs);
 
     expectFailedSaveChangesNothing(settings, EISDIR);

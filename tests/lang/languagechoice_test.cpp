@@ -26,10 +26,20 @@ TEST_F(LanguageChoiceTest, AStoredNameComesBackAsItWasAndReplacesTheEarlierOne)
     EXPECT_EQ(folderEntries(), QStringList({u"language.txt"_qs}));
 }
 
+TEST_F(LanguageChoiceTest, AChoiceWrittenByHandMayEndInALineBreak)
+{
+    for (const QByteArray &stored :
+         {QByteArray("German.lang.txt\n"), QByteArray("German.lang.txt \r\n")}) {
+        writeBytes(folder() + u"language.txt"_qs, stored);
+        EXPECT_EQ(StoredLanguageFile(folder()), u"German.lang.txt"_qs) << stored.toStdString();
+    }
+}
+
 TEST_F(LanguageChoiceTest, ANameThatLeadsOutOfTheLanguagesFolderOrIsTooBigIsNone)
 {
-    for (const QByteArray &stored : {QByteArray("../../secret.lang.txt"), QByteArray("/etc/passwd"),
-                                     QByteArray(".."), QByteArray(5000, 'a')}) {
+    for (const QByteArray &stored :
+         {QByteArray("../../secret.lang.txt"), QByteArray("/etc/passwd"), QByteArray(".."),
+          QByteArray(5000, 'a'), QByteArray("German\0.lang.txt", 16), QByteArray("..\n")}) {
         writeBytes(folder() + u"language.txt"_qs, stored);
         EXPECT_EQ(StoredLanguageFile(folder()), QString()) << stored.left(40).toStdString();
     }

@@ -1,13 +1,16 @@
+#include "lang/languagechoice.h"
 #include "lang/restartscript.h"
 #include "platform/systemerror.h"
 #include "tests/scratchfiles.h"
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -101,6 +104,31 @@ TEST_F(RestartScriptTest, ReplacesAnOldScriptAndNamesTheFileItCannotWrite)
         EXPECT_TRUE(error.message().contains(u"ermission denied"_qs)) << error.what();
     }
     EXPECT_TRUE(QDir(readOnly).isEmpty());
+}
+
+TEST_F(RestartScriptTest, ALinkPlantedInTheSettingsFolderIsReplacedNeverWrittenThrough)
+{
+    const QString folder = dir.path() + u'/';
+    const struct
+    {
+        QString name;
+        std::function<void()> write;
+    } files[] = {
+        {u"start.sh"_qs, [&] { WriteRestartScript(folder, u"/usr/bin/ampelora"_qs); }},
+        {u"language.txt"_qs, [&] { SetLanguageFile(folder, u"German.lang.txt"_qs); }},
+    };
+    for (const auto &file : files) {
+        // The link aims at a file of the user's, which the program must never overwrite or run.
+        const QString victim = dir.filePath(u"victim-"_qs + file.name);
+        writeBytes(victim, "the user's own file");
+        ASSERT_TRUE(QFile::link(victim, folder + file.name));
+
+        file.write();
+
+        EXPECT_FALSE(QFileInfo(folder + file.name).isSymLink()) << file.name.toStdString();
+        EXPECT_EQ(readBytes(victim), "the user's own file") << file.name.toStdString();
+    }
+    EXPECT_EQ(StoredLanguageFile(folder), u"German.lang.txt"_qs);
 }
 
 } // namespace

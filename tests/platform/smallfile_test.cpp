@@ -217,7 +217,7 @@ TEST_F(SmallFileTest, ReplacesBytesKeepingLinkAndPermissions)
     ASSERT_EQ(chmod(QFile::encodeName(target).constData(), 0640), 0);
     ASSERT_TRUE(QFile::link(target, path));
 
-    platform::replaceSmallFile(path, "new bytes");
+    platform::replaceSmallFile(path, "new bytes", platform::LinkHandling::FollowLink);
 
     EXPECT_TRUE(QFileInfo(path).isSymLink());
     EXPECT_EQ(readBytes(target), "new bytes");
@@ -228,12 +228,28 @@ TEST_F(SmallFileTest, ReplacesBytesKeepingLinkAndPermissions)
               QStringList{u"target.ini"_qs});
 }
 
+TEST_F(SmallFileTest, ReplacingALinkItselfLeavesWhatItPointedToAlone)
+{
+    // A link planted where the program writes a file of its own, aiming at one of the user's.
+    const QString victim = dir.filePath(u"elsewhere/victim.txt"_qs);
+    ASSERT_TRUE(QDir().mkpath(QFileInfo(victim).path()));
+    writeBytes(victim, oldBytes);
+    ASSERT_TRUE(QFile::link(victim, path));
+
+    platform::replaceSmallFile(path, "new bytes", platform::LinkHandling::ReplaceLink);
+
+    EXPECT_FALSE(QFileInfo(path).isSymLink());
+    EXPECT_EQ(readBytes(path), "new bytes");
+    EXPECT_EQ(readBytes(victim), oldBytes);
+}
+
 TEST_F(SmallFileTest, ReplaceOverFolderFails)
 {
     makeFolderWithContent(path);
 
-    expectFailedReplaceChangesNothing([this] { platform::replaceSmallFile(path, newBytes); },
-                                      EISDIR);
+    expectFailedReplaceChangesNothing(
+        [this] { platform::replaceSmallFile(path, newBytes, platform::LinkHandling::ReplaceLink); },
+        EISDIR);
     EXPECT_EQ(readBytes(path + u"/content.txt"_qs), "content");
 }
 
@@ -244,8 +260,9 @@ TEST_F(SmallFileTest, ReplaceInReadOnlyFolderFails)
     const ReadOnlyFolder readOnly(dir.path());
     if (!readOnly.stopsWriting())
         GTEST_SKIP() << "running with privileges that write into read-only folders";
-    expectFailedReplaceChangesNothing([this] { platform::replaceSmallFile(path, newBytes); },
-                                      EACCES);
+    expectFailedReplaceChangesNothing(
+        [this] { platform::replaceSmallFile(path, newBytes, platform::LinkHandling::ReplaceLink); },
+        EACCES);
 }
 
 TEST_F(SmallFileTest, ReplaceOverFileSizeLimitFails)
@@ -254,20 +271,23 @@ TEST_F(SmallFileTest, ReplaceOverFileSizeLimitFails)
 
     expectFailedReplaceChangesNothing([this] {
         const FileSizeLimit limit(4096);
-        platform::replaceSmallFile(path, newBytes);
+        platform::replaceSmallFile(path, newBytes, platform::LinkHandling::ReplaceLink);
     });
 }
 
 TEST_F(SmallFileTest, ReplaceOnFullDiskFails)
 {
     // Everything runs on the thread that sees the tiny disk over the test's folder.
-    const std::optional<std::string> unavailable =
-        runOnOwnThread([this] { return mountTinyDisk(dir.path(), 32); },
-                       [this] {
-                           writeBytes(path, oldBytes);
-                           expectFailedReplaceChangesNothing(
-                               [this] { platform::replaceSmallFile(path, newBytes); }, ENOSPC);
-                       });
+    const std::optional<std::string> unavailable = runOnOwnThread(
+        [this] { return mountTinyDisk(dir.path(), 32); },
+        [this] {
+            writeBytes(path, oldBytes);
+            expectFailedReplaceChangesNothing(
+                [this] {
+                    platform::replaceSmallFile(path, newBytes, platform::LinkHandling::ReplaceLink);
+                },
+                ENOSPC);
+        });
     if (unavailable)
         GTEST_SKIP() << "no tiny disk: " << *unavailable;
 }
@@ -299,7 +319,10 @@ TEST_F(SmallFileTest, ReplaceFailingAtAnyStepFails)
         expectFailedReplaceChangesNothing(
             [&] {
                 runOnOwnThread([&c] { return failSystemCalls(c.calls, c.error); },
-                               [this] { platform::replaceSmallFile(path, newBytes); });
+                               [this] {
+                                   platform::replaceSmallFile(path, newBytes,
+                                                              platform::LinkHandling::ReplaceLink);
+                               });
             },
             c.error);
     }
@@ -329,7 +352,7 @@ TEST_F(SmallFileTest, RemovesTemporaryFilesOfKilledReplacesOnly)
     ASSERT_GE(saving, 0);
     ASSERT_EQ(flock(saving, LOCK_EX), 0);
 
-    platform::removeInterruptedReplaces(path);
+    platform::removeInterruptedReplaces(path, platform::LinkHandling::ReplaceLink);
     ::close(saving);
 
     QStringList expected = others + QStringList{u"settings.ini"_qs};
@@ -347,7 +370,7 @@ TEST_F(SmallFileTest, RemovesTemporaryFilesBesideTheLinkedFile)
     writeBytes(leftover, "half a replace");
     ASSERT_TRUE(QFile::link(target, path));
 
-    platform::removeInterruptedReplaces(path);
+    platform::removeInterruptedReplaces(path, platform::LinkHandling::FollowLink);
 
     EXPECT_FALSE(QFileInfo::exists(leftover));
     EXPECT_EQ(readBytes(target), oldBytes);
