@@ -105,11 +105,21 @@ std::optional<quint16> LanguageIdForLocale(QStringView localeName)
     return findId(parts.language);
 }
 
-std::optional<quint16> UserInterfaceLanguageId(const LocaleEnvironment &environment)
+QList<quint16> UserInterfaceLanguageIds(const LocaleEnvironment &environment)
 {
+    QList<quint16> ids;
     for (const QString &language : environment.uiLanguages()) {
-        if (const std::optional<quint16> id = LanguageIdForLocale(language))
-            return id;
+        const std::optional<quint16> id = LanguageIdForLocale(language);
+        if (id && !ids.contains(*id))
+            ids.append(*id);
     }
-    return std::nullopt;
+    return ids;
+}
+
+bool IsEnglishLanguageId(quint16 id)
+{
+    // The low ten bits of a language id name the language, the rest its region.
+    constexpr quint16 PrimaryLanguageMask = 0x3FF;
+    constexpr quint16 English = 0x09;
+    return (id & PrimaryLanguageMask) == English;
 }

@@ -2,6 +2,7 @@
 
 #include "localeenvironment.h"
 
+#include <QList>
 #include <QStringView>
 #include <QtGlobal>
 
@@ -16,6 +17,9 @@
 // the table lacks has none.
 std::optional<quint16> LanguageIdForLocale(QStringView localeName);
 
-// The id of the user's interface language: that of the first of the user's interface languages
-// that has one; none when no language is set (the C locale) or none is known.
-std::optional<quint16> UserInterfaceLanguageId(const LocaleEnvironment &environment);
+// The ids of the user's interface languages, most preferred first, each once; a language that has
+// none is left out. Empty when no language is set (the C locale) or none is known.
+QList<quint16> UserInterfaceLanguageIds(const LocaleEnvironment &environment);
+
+// Whether id is one of English's, the language the program's texts are written in.
+bool IsEnglishLanguageId(quint16 id);

@@ -28,26 +28,26 @@ constexpr qint64 MaximumLanguageFileSize = 1024 * 1024;
 
 const QString LanguageSuffix = QStringLiteral(".lang.txt");
 
-// The file LanguageCodes.csv names for the user's interface language, with the letter case it
-// has on the disk; empty when there is none.
+// The file, with the letter case it has on the disk, that LanguageCodes.csv names for the first of
+// the user's interface languages that has one here, as gettext goes down its list; empty when
+// none has, or when English, the program's own language, comes first.
 QString fileForUserLanguage(const LocaleEnvironment &environment)
 {
     const QString codesPath = LanguagesFolder + u"/LanguageCodes.csv"_qs;
     if (!QFileInfo(codesPath).isFile())
         return {};
-    const std::optional<quint16> languageId = UserInterfaceLanguageId(environment);
-    if (!languageId)
-        return {};
     // An unreadable list is as good as an empty one.
     const platform::SmallFileContents codes =
         platform::readSmallFile(codesPath, MaximumLanguageFileSize);
-    const QString wanted =
-        LanguageFileForId(SplitLines(DecodeText(codes.bytes, QStringConverter::System)),
-                          QString::number(*languageId))
-            .toLower();
-    for (const QString &file : std::as_const(LanguageFiles)) {
-        if (file.toLower() == wanted)
-            return file;
+    const QStringList codeLines = SplitLines(DecodeText(codes.bytes, QStringConverter::System));
+    for (const quint16 languageId : UserInterfaceLanguageIds(environment)) {
+        if (IsEnglishLanguageId(languageId))
+            return {};
+        const QString wanted = LanguageFileForId(codeLines, QString::number(languageId)).toLower();
+        for (const QString &file : std::as_const(LanguageFiles)) {
+            if (file.toLower() == wanted)
+                return file;
+        }
     }
     return {};
 }

@@ -104,6 +104,33 @@ TEST_F(LanguageFolderTest, PreferredLanguagesComeFromLanguageBeforeLang)
     EXPECT_EQ(TranslateString(u"No"_qs), u"Non"_qs);
 }
 
+TEST_F(LanguageFolderTest, EachPreferredLanguageInTurnUntilOneHasAFileOrIsEnglish)
+{
+    writeLanguageFile(German, "{No}Nein\n");
+    writeLanguageFile(u"Spanish.lang.txt"_qs, "{No}No (es)\n");
+    writeLanguageFile(u"LanguageCodes.csv"_qs, "1030,Danish.lang.txt\n1031,German.lang.txt\n"
+                                               "3082,Spanish.lang.txt\n1033,English.lang.txt\n");
+    const struct
+    {
+        QString language; // LANGUAGE
+        QString lang;     // LANG
+        QString loaded;   // LanguageName
+    } cases[] = {
+        {u"da:de"_qs, GermanUtf8, u"German"_qs},         // no Danish file: the next one
+        {u"ca:es"_qs, u"ca_ES.UTF-8"_qs, u"Spanish"_qs}, // Catalan has no line at all
+        {u"da"_qs, GermanUtf8, u"German"_qs},            // the locale comes after the list
+        {u"en:de"_qs, GermanUtf8, QString()},            // English first: the program's own texts
+        {u"eo:xx:da"_qs, u"C.UTF-8"_qs, QString()},
+    };
+    for (const auto &c : cases) {
+        LocaleEnvironment environment;
+        environment.language = c.language;
+        environment.lang = c.lang;
+        load(QString(), environment);
+        EXPECT_EQ(LanguageName, c.loaded) << c.language.toStdString();
+    }
+}
+
 TEST_F(LanguageFolderTest, AGivenNameIsLoadedWhateverTheTableSays)
 {
     writeLanguageFile(German, "{No}Nein\n");

@@ -31,7 +31,9 @@ class UserLocale : public testing::TestWithParam<LocaleCase>
 TEST_P(UserLocale, GivesTheLanguageIdAndTheLocaleName)
 {
     const LocaleCase &locale = GetParam();
-    EXPECT_EQ(UserInterfaceLanguageId(locale.environment), locale.languageId);
+    const QList<quint16> ids = UserInterfaceLanguageIds(locale.environment);
+    EXPECT_EQ(ids.isEmpty() ? std::nullopt : std::optional<quint16>(ids.first()),
+              locale.languageId);
     EXPECT_EQ(LocaleNameFor(locale.environment), locale.localeName);
 }
 
