@@ -22,6 +22,8 @@ packages=(
   qt6-wayland weston
   # the Debian package and the check of its desktop entry and metainfo
   dpkg-dev desktop-file-utils appstream
+  # the autostart entry started by GLib's launcher, as GNOME and other sessions do
+  libglib2.0-bin
   # fuzzing (tools/fuzz.sh): clang with libFuzzer and the sanitizers
   clang-14 libclang-rt-14-dev
 )

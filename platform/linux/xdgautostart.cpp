@@ -8,6 +8,7 @@
 #include <QFile>
 #include <QStringList>
 
+#include <algorithm>
 #include <cerrno>
 
 #include <unistd.h>
@@ -61,6 +62,45 @@ QString quoteArgument(const QString &argument)
     return quoted + u'"';
 }
 
+// Whether a path can stand as it is in an Exec line that every launcher starts exactly. GLib
+// (GNOME and others) looks for the program named before unescaping "%%", and a key file holds
+// neither control characters nor bytes that are not UTF-8.
+bool isPlainInExec(const QByteArray &path)
+{
+    return !path.contains('%') && QString::fromUtf8(path).toUtf8() == path
+           && std::none_of(path.begin(), path.end(),
+                           [](char c) { return uchar(c) < 0x20 || uchar(c) == 0x7F; });
+}
+
+// The path's bytes in printf's %b notation, letters, digits and "/._-" as they are and every
+// other byte as an octal escape, so that it passes through the Exec line as plain ASCII.
+QString printfEscaped(const QByteArray &path)
+{
+    QString escaped;
+    for (const char c : path) {
+        const uchar byte = uchar(c);
+        if ((byte >= 'a' && byte <= 'z') || (byte >= 'A' && byte <= 'Z')
+            || (byte >= '0' && byte <= '9') || byte == '/' || byte == '.' || byte == '_'
+            || byte == '-')
+            escaped += QLatin1Char(char(byte));
+        else
+            escaped += u"\\0"_qs + QString::number(byte, 8).rightJustified(3, u'0');
+    }
+    return escaped;
+}
+
+// The Exec line that starts the program at path with "/auto", the path as one argument. Where the
+// path cannot stand as it is, the shell rebuilds its exact bytes from the escaped form (the "x"
+// keeps a final line break from the command substitution).
+QString execLine(const QString &path)
+{
+    const QByteArray bytes = QFile::encodeName(path);
+    if (isPlainInExec(bytes))
+        return quoteArgument(path) + u" /auto"_qs;
+    return u"/bin/sh -c "_qs + quoteArgument(u"p=$(printf %bx \"$0\") && exec \"${p%x}\" /auto"_qs)
+           + u' ' + quoteArgument(printfEscaped(bytes));
+}
+
 struct EntryKeys
 {
     bool isDesktopEntry = false;
@@ -112,13 +152,12 @@ void enableAutostart(const QString &appId, const QString &name, const QString &e
     if (!QDir().mkpath(folder))
         throw AppError(
             u"Could not create the folder \"%1\" for starting with the desktop."_qs.arg(folder));
-    const QString entry = u"[Desktop Entry]\n"
-                          u"Type=Application\n"
-                          u"Name="_qs
-                          + escapeValue(name) + u"\nExec="_qs
-                          + escapeValue(quoteArgument(executablePath) + u" /auto"_qs)
-                          + u"\nIcon="_qs + escapeValue(appId)
-                          + u"\nTerminal=false\nX-GNOME-Autostart-enabled=true\n"_qs;
+    const QString entry =
+        u"[Desktop Entry]\n"
+        u"Type=Application\n"
+        u"Name="_qs
+        + escapeValue(name) + u"\nExec="_qs + escapeValue(execLine(executablePath)) + u"\nIcon="_qs
+        + escapeValue(appId) + u"\nTerminal=false\nX-GNOME-Autostart-enabled=true\n"_qs;
     const QString path = entryPath(appId);
     try {
         replaceSmallFile(path, entry.toUtf8(), LinkHandling::ReplaceLink);

@@ -5,68 +5,17 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QStringList>
 #include <QTemporaryDir>
+#include <QThread>
 
 #include <gtest/gtest.h>
 
 namespace {
 
 const QString AppId = u"com.zelvion.Ampelora"_qs;
-
-// The Exec key read back as a desktop would: the value's escapes first, then the quoting of
-// arguments, then "%%" as a literal percent sign.
-QStringList execArguments(const QString &entry)
-{
-    QString value;
-    for (const QString &line : entry.split(u'\n')) {
-        if (line.startsWith(u"Exec="_qs))
-            value = line.mid(5);
-    }
-    QString unescaped;
-    for (qsizetype i = 0; i < value.size(); ++i) {
-        if (value[i] != u'\\' || i + 1 == value.size()) {
-            unescaped += value[i];
-            continue;
-        }
-        const QChar next = value[++i];
-        const char16_t plain = next == u's'   ? u' '
-                               : next == u'n' ? u'\n'
-                               : next == u't' ? u'\t'
-                               : next == u'r' ? u'\r'
-                                              : next.unicode();
-        unescaped += QChar(plain);
-    }
-    QStringList arguments;
-    QString current;
-    bool inQuotes = false;
-    bool inArgument = false;
-    for (qsizetype i = 0; i < unescaped.size(); ++i) {
-        const QChar c = unescaped[i];
-        if (inQuotes && c == u'\\' && i + 1 < unescaped.size()) {
-            current += unescaped[++i];
-        } else if (c == u'"') {
-            inQuotes = !inQuotes;
-            inArgument = true;
-        } else if (!inQuotes && c == u' ') {
-            if (inArgument)
-                arguments << current;
-            current.clear();
-            inArgument = false;
-        } else if (c == u'%' && i + 1 < unescaped.size() && unescaped[i + 1] == u'%') {
-            current += c;
-            ++i;
-            inArgument = true;
-        } else {
-            current += c;
-            inArgument = true;
-        }
-    }
-    if (inArgument)
-        arguments << current;
-    return arguments;
-}
 
 class AutostartTest : public ScratchFolderTest
 {
@@ -90,29 +39,54 @@ private:
     QByteArray m_oldConfigHome;
 };
 
-TEST_F(AutostartTest, TheEntryStartsExactlyThisProgramWithAuto)
+// A program at path that writes the arguments it was started with, each ending in a NUL byte, to
+// argumentsFile.
+void makeRecordingProgram(const QString &path, const QString &argumentsFile)
 {
-    const QString paths[] = {
-        u"/opt/ampelora/ampelora"_qs,
-        u"/home/me/My Programs/ampelora"_qs,
-        u"/home/me/\"quoted\" and 'single'/ampelora"_qs,
-        u"/home/me/$(touch pwned)/`id`/$HOME/ampelora"_qs,
-        u"/home/me/100%/%f %u/ampelora"_qs,
-        u"/home/me/back\\slash\\\\/ampelora"_qs,
-        u"/home/me/Bataryа Ümit 電池/ampelora"_qs,
-        u"/home/me/semi;colon&amp|pipe>#/ampelora"_qs,
+    ASSERT_TRUE(QDir().mkpath(QFileInfo(path).path()));
+    writeBytes(path, "#!/bin/sh\nfor a in \"$0\" \"$@\"; do printf '%s\\0' \"$a\"; done >'"
+                         + QFile::encodeName(argumentsFile) + "'\n");
+    ASSERT_TRUE(
+        QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+}
+
+TEST_F(AutostartTest, TheDesktopsLauncherStartsExactlyThisProgramWithAuto)
+{
+    const QString folders[] = {
+        u"plain"_qs,
+        u"My Programs"_qs,
+        u"\"quoted\" and 'single'"_qs,
+        u"$(touch pwned)/`id`/$HOME"_qs,
+        u"100%/%f %u"_qs,
+        u"back\\slash\\\\"_qs,
+        u"Bataryа Ümit 電池"_qs,
+        u"semi;colon&amp|pipe>#"_qs,
+        u"control\x01 tab\t line\nbreak"_qs,
     };
-    for (const QString &path : paths) {
+    const QString argumentsFile = dir.filePath(u"arguments"_qs);
+    for (const QString &folder : folders) {
+        const QString path = dir.filePath(u"programs/"_qs + folder + u"/ampelora"_qs);
         SCOPED_TRACE(path.toStdString());
+        ASSERT_NO_FATAL_FAILURE(makeRecordingProgram(path, argumentsFile));
+        QFile::remove(argumentsFile);
+
         platform::enableAutostart(AppId, u"ZELVION - Ampelora"_qs, path);
-        const QString entry = QString::fromUtf8(readBytes(entryPath()));
-        EXPECT_EQ(execArguments(entry), QStringList({path, u"/auto"_qs}));
         EXPECT_TRUE(platform::autostartEnabled(AppId));
+
+        // GLib's launcher, as GNOME and other sessions start autostart entries.
+        QProcess launch;
+        launch.start(u"gio"_qs, {u"launch"_qs, entryPath()});
+        ASSERT_TRUE(launch.waitForFinished());
+        EXPECT_EQ(launch.exitCode(), 0) << launch.readAllStandardError().toStdString();
+        for (int wait = 0; wait < 100 && readBytes(argumentsFile).count('\0') < 2; ++wait)
+            QThread::msleep(20);
+        EXPECT_EQ(readBytes(argumentsFile), QFile::encodeName(path) + '\0' + "/auto" + '\0');
 
         QProcess validate;
         validate.start(u"desktop-file-validate"_qs, {entryPath()});
         ASSERT_TRUE(validate.waitForFinished());
         EXPECT_EQ(validate.exitCode(), 0) << validate.readAllStandardOutput().toStdString();
+        EXPECT_EQ(validate.readAllStandardOutput(), QByteArray());
     }
 }
 
