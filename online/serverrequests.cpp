@@ -3,11 +3,12 @@
 #include "base/serverconfig.h"
 #include "online/formencoding.h"
 
+#include "online/httpreplyreader.h"
+
 #include <QEventLoop>
-#include <QNetworkAccessManager>
-#include <QNetworkReply>
-#include <QNetworkRequest>
+#include <QSslSocket>
 #include <QStringDecoder>
+#include <QTcpSocket>
 #include <QTimer>
 #include <QUrl>
 
@@ -25,7 +26,7 @@ QString TransportError::message() const
 
 namespace {
 
-// How much of the reply Qt buffers before it stops reading the socket until we take it.
+// How much of the reply the socket buffers before it waits for the reader to take it.
 constexpr qint64 ReadBufferSize = 64 * 1024;
 
 QString asciiLower(const QString &text)
@@ -65,63 +66,77 @@ QString decodeBody(const QByteArray &body, const QByteArray &contentType)
     return decoder.decode(body);
 }
 
-// Errors that Qt reports for a response that did arrive with an error status. Qt reports some failures
-// of a response with a success status (a body it cannot decompress) in the same range.
-bool isStatusError(QNetworkReply::NetworkError error)
+// The request line and headers of a form post to target, then its body.
+QByteArray requestBytes(const QUrl &target, const QByteArray &contentType, const QByteArray &body)
 {
-    const int code = error;
-    return code > 200 && error != QNetworkReply::ContentReSendError
-           && error != QNetworkReply::ProtocolUnknownError
-           && error != QNetworkReply::ProtocolFailure;
+    QByteArray path = target.path(QUrl::FullyEncoded).toLatin1();
+    if (path.isEmpty())
+        path = "/";
+    if (target.hasQuery())
+        path += '?' + target.query(QUrl::FullyEncoded).toLatin1();
+    QByteArray host = target.host(QUrl::FullyEncoded).toLatin1();
+    if (host.contains(':'))
+        host = '[' + host + ']';
+    if (target.port() != -1)
+        host += ':' + QByteArray::number(target.port());
+    return "POST " + path + " HTTP/1.1\r\nHost: " + host + "\r\nContent-Type: " + contentType
+           + "\r\nContent-Length: " + QByteArray::number(body.size())
+           + "\r\nConnection: close\r\n\r\n" + body;
 }
 
 QString post(const QString &url, const QStringList &fields, int timeoutMs, bool secure)
 {
     const QString failed = u"Posting to "_qs + url + u" failed: "_qs;
-    const auto tooLong = [&failed] {
-        return TransportError(failed + u"the reply is longer than "_qs
-                              + QString::number(MaximumReplySize) + u" bytes"_qs);
-    };
+    const QUrl target(url);
+    if (!target.isValid() || target.host().isEmpty())
+        throw TransportError(failed + u"not a valid address"_qs);
+    const QByteArray request =
+        requestBytes(target,
+                     secure ? QByteArrayLiteral("application/x-www-form-urlencoded; charset=utf-8")
+                            : QByteArrayLiteral("application/x-www-form-urlencoded"),
+                     encodeForm(fields, secure ? FormDialect::Secure : FormDialect::Plain));
 
-    QNetworkRequest request{QUrl(url)};
-    request.setRawHeader("Connection", "close");
-    request.setHeader(QNetworkRequest::ContentTypeHeader,
-                      secure ? QByteArrayLiteral("application/x-www-form-urlencoded; charset=utf-8")
-                             : QByteArrayLiteral("application/x-www-form-urlencoded"));
-    // "Connection: close" is a header of HTTP/1.1; HTTP/2 forbids it.
-    request.setAttribute(QNetworkRequest::Http2AllowedAttribute, false);
-    if (!secure)
-        request.setAttribute(QNetworkRequest::RedirectPolicyAttribute,
-                             QNetworkRequest::ManualRedirectPolicy);
-
-    QNetworkAccessManager manager;
-    const std::unique_ptr<QNetworkReply> reply{manager.post(
-        request, encodeForm(fields, secure ? FormDialect::Secure : FormDialect::Plain))};
-    reply->setReadBufferSize(ReadBufferSize);
-
-    QByteArray body;
-    bool finished = false;
+    // The reply is read here, within its bounds, as it arrives: a server can make the program hold
+    // no more than them, whatever it sends.
+    HttpReplyReader reader(MaximumReplySize);
+    std::unique_ptr<QTcpSocket> socket =
+        secure ? std::make_unique<QSslSocket>() : std::make_unique<QTcpSocket>();
+    socket->setReadBufferSize(ReadBufferSize);
+    QString socketFailure;
     bool timedOut = false;
-    bool tooBig = false;
     QEventLoop loop;
-    const auto takeBody = [&] {
-        body += reply->read(qMin(reply->bytesAvailable(), MaximumReplySize + 1 - body.size()));
-        if (body.size() > MaximumReplySize) {
-            tooBig = true;
+    const auto stopWhenDecided = [&] {
+        if (reader.state() != HttpReplyReader::State::Reading || !socketFailure.isEmpty())
             loop.quit();
-        }
     };
-    QObject::connect(reply.get(), &QNetworkReply::metaDataChanged, &loop, [&] {
-        if (reply->header(QNetworkRequest::ContentLengthHeader).toLongLong() > MaximumReplySize) {
-            tooBig = true;
-            loop.quit();
-        }
+    QObject::connect(socket.get(), &QTcpSocket::readyRead, &loop, [&] {
+        while (socket->bytesAvailable() > 0 && reader.state() == HttpReplyReader::State::Reading)
+            reader.feed(socket->read(ReadBufferSize));
+        stopWhenDecided();
     });
-    QObject::connect(reply.get(), &QNetworkReply::readyRead, &loop, takeBody);
-    QObject::connect(reply.get(), &QNetworkReply::finished, &loop, [&] {
-        finished = true;
-        loop.quit();
+    QObject::connect(socket.get(), &QTcpSocket::disconnected, &loop, [&] {
+        reader.feed(socket->readAll());
+        reader.finish();
+        stopWhenDecided();
     });
+    QObject::connect(socket.get(), &QTcpSocket::errorOccurred, &loop,
+                     [&](QAbstractSocket::SocketError error) {
+                         // The end of a reply that runs to the close is no failure.
+                         if (error == QAbstractSocket::RemoteHostClosedError)
+                             return;
+                         socketFailure = socket->errorString();
+                         loop.quit();
+                     });
+    const auto send = [&] { socket->write(request); };
+    const quint16 port = quint16(target.port(secure ? 443 : 80));
+    if (auto *sslSocket = qobject_cast<QSslSocket *>(socket.get())) {
+        // Verified against the system's certificates, for the host named in the address.
+        QObject::connect(sslSocket, &QSslSocket::encrypted, &loop, send);
+        sslSocket->connectToHostEncrypted(target.host(), port);
+    } else {
+        QObject::connect(socket.get(), &QTcpSocket::connected, &loop, send);
+        socket->connectToHost(target.host(), port);
+    }
     QTimer deadline;
     deadline.setSingleShot(true);
     QObject::connect(&deadline, &QTimer::timeout, &loop, [&] {
@@ -131,29 +146,24 @@ QString post(const QString &url, const QStringList &fields, int timeoutMs, bool 
     deadline.start(timeoutMs);
     // Returns at once when the thread or the application has been told to quit.
     loop.exec();
+    // What happened is decided; closing the connection adds nothing to it.
+    QObject::disconnect(socket.get(), nullptr, &loop, nullptr);
+    socket->abort();
 
-    if (!finished || tooBig) {
-        reply->abort();
-        if (tooBig)
-            throw tooLong();
+    if (reader.state() == HttpReplyReader::State::Failed)
+        throw TransportError(failed + reader.failure());
+    if (reader.state() != HttpReplyReader::State::Complete) {
+        if (!socketFailure.isEmpty())
+            throw TransportError(failed + socketFailure);
         if (timedOut)
             throw TransportError(failed + u"no reply within "_qs + QString::number(timeoutMs)
                                  + u" ms"_qs);
         throw TransportError(failed + u"interrupted"_qs);
     }
-    takeBody();
-    if (tooBig)
-        throw tooLong();
-
-    // 0 when no response arrived.
-    const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
-    const bool successStatus = status >= 200 && status <= 299;
-    const QNetworkReply::NetworkError error = reply->error();
-    if (error != QNetworkReply::NoError && (successStatus || status == 0 || !isStatusError(error)))
-        throw TransportError(failed + reply->errorString());
-    if (!secure && !successStatus)
+    const int status = reader.status();
+    if (!secure && (status < 200 || status > 299))
         throw TransportError(failed + u"status "_qs + QString::number(status));
-    return decodeBody(body, reply->rawHeader("Content-Type"));
+    return decodeBody(reader.body(), reader.header("Content-Type"));
 }
 
 QString endpoint(QStringView path)

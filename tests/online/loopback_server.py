@@ -26,6 +26,7 @@ path (or "*" for any other) to an answer, an object with
     "size":    the body length of "stream"
     "gzip":    true to send the "size" bytes of "stream" compressed, with Content-Encoding: gzip
     "in_headers": true to send the "size" bytes of "stream" as header lines instead, before the body
+    "endless_line": with "in_headers", the bytes as one header line that never ends
     "declare_length": false to send a streamed body without Content-Length (ends at the close)
 Without script.json every request gets an empty 200 reply.
 
@@ -178,6 +179,9 @@ class Handler(http.server.BaseHTTPRequestHandler):
             self.flush_headers()
         line = b"X-Filler: " + b"x" * 1000 + b"\r\n"
         chunk = line * 64 if in_headers else b"x" * 65536
+        if in_headers and action.get("endless_line", False):
+            self.wfile.write(b"X-Filler: ")
+            chunk = b"x" * 65536
         sent = 0
         try:
             while sent < size:

@@ -5,6 +5,7 @@
 #include "loopbackservertest.h"
 #include "tests/qtprint.h"
 
+#include <QFile>
 #include <QJsonObject>
 #include <QTest>
 #include <QThread>
@@ -314,31 +315,61 @@ TEST_F(ServerRequestsTest, AReplyLongerThanTheLimitIsAFailureReadNoFurther)
     }
 }
 
-// Qt asks for compressed replies: the limit holds for the uncompressed text, and Qt itself refuses one
-// that grows far beyond its compressed size.
-TEST_F(ServerRequestsTest, ACompressedReplyIsLimitedByItsUncompressedLength)
+// The program never asks for a compressed reply: one that comes compressed all the same is a failure,
+// whatever its size, and nothing is unpacked.
+TEST_F(ServerRequestsTest, ACompressedReplyThatWasNotAskedForIsAFailure)
 {
-    for (const qint64 size : {MaximumReplySize, MaximumReplySize + 1, qint64(100 * 1024 * 1024)}) {
+    for (const qint64 size : {qint64(10), qint64(100 * 1024 * 1024)}) {
         server().setScript(
             answer({{u"mode"_qs, u"stream"_qs}, {u"size"_qs, size}, {u"gzip"_qs, true}}));
         for (const QString &url : bothClients()) {
-            const QString failure = failureOf(url + u"/x"_qs);
-            EXPECT_EQ(failure.isEmpty(), size <= MaximumReplySize)
+            EXPECT_TRUE(failureOf(url + u"/x"_qs).contains(u"compressed"_qs))
                 << qUtf8Printable(url) << " " << size;
-            if (size == MaximumReplySize + 1) {
-                EXPECT_TRUE(failure.contains(u"longer than"_qs)) << qUtf8Printable(failure);
-            }
         }
     }
+    for (const QJsonValue &request : newRequests())
+        EXPECT_EQ(requestHeader(request.toObject(), u"Accept-Encoding"_qs), QString());
 }
 
-// Qt holds a response's headers until they end; here the connection's end (or else the timeout) ends them.
-TEST_F(ServerRequestsTest, HeadersThatNeverEndAreAFailure)
+// The peak memory of this process in KiB, since the last resetPeakMemory().
+qint64 peakMemoryKiB()
 {
-    server().setScript(
-        answer({{u"mode"_qs, u"stream"_qs}, {u"size"_qs, 256 * 1024}, {u"in_headers"_qs, true}}));
-    for (const QString &url : bothClients())
-        EXPECT_FALSE(failureOf(url + u"/x"_qs).isEmpty()) << qUtf8Printable(url);
+    QFile status(u"/proc/self/status"_qs);
+    if (!status.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray &line : status.readAll().split('\n')) {
+        if (line.startsWith("VmHWM:"))
+            return line.mid(6).trimmed().split(' ').first().toLongLong();
+    }
+    return -1;
+}
+
+void resetPeakMemory()
+{
+    QFile clearRefs(u"/proc/self/clear_refs"_qs);
+    if (clearRefs.open(QIODevice::WriteOnly))
+        clearRefs.write("5");
+}
+
+// Headers that never end, as many lines or as one: the attempt fails as soon as they pass their
+// bound, long before the time is up, and the program holds no more than that bound of them.
+TEST_F(ServerRequestsTest, HeadersPastTheirBoundAreAFailureReadNoFurther)
+{
+    for (const bool oneLine : {false, true}) {
+        server().setScript(answer({{u"mode"_qs, u"stream"_qs},
+                                   {u"size"_qs, 1024 * 1024 * 1024},
+                                   {u"in_headers"_qs, true},
+                                   {u"endless_line"_qs, oneLine}}));
+        for (const QString &url : bothClients()) {
+            resetPeakMemory();
+            const qint64 before = peakMemoryKiB();
+            // Far longer than the flood takes to fill the memory, if nothing stopped it.
+            const QString failure = failureOf(url + u"/x"_qs, {u"a=1"_qs}, 60 * 1000);
+            EXPECT_TRUE(failure.contains(u"headers are longer than"_qs))
+                << qUtf8Printable(url) << " " << oneLine << ": " << qUtf8Printable(failure);
+            EXPECT_LT(peakMemoryKiB() - before, 8 * 1024) << qUtf8Printable(url) << " " << oneLine;
+        }
+    }
 }
 
 TEST_F(ServerRequestsTest, WorksOnAWorkerThreadWithoutAnEventLoopOfItsOwn)
