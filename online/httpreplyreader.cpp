@@ -88,10 +88,10 @@ HttpReplyReader::State HttpReplyReader::feed(QByteArrayView bytes)
             }
             if (!line.isEmpty()) {
                 if (m_status == 0) {
-                    // "HTTP/1.1 200 OK"
+                    // "HTTP/1.1 200 OK": three digits from 100 to 599.
                     const QList<QByteArray> parts = line.split(' ');
                     if (parts.size() < 2 || !parts[0].startsWith("HTTP/1.") || parts[1].size() != 3
-                        || !isDigits(parts[1]))
+                        || !isDigits(parts[1]) || parts[1][0] < '1' || parts[1][0] > '5')
                         return fail(u"the reply is no HTTP/1 reply"_qs);
                     m_status = parts[1].toInt();
                     break;

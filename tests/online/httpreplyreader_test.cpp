@@ -59,6 +59,7 @@ TEST(HttpReplyReaderTest, ReadsEachWayABodyCanEndAndRefusesWhatIsNoReply)
         {"nothing", "", State::Failed, 0, {}, u"closed without a reply"_qs},
         {"headers cut off", head, State::Failed, 0, {}, u"closed before"_qs},
         {"no HTTP", "SSH-2.0-OpenSSH\r\n\r\n", State::Failed, 0, {}, u"no HTTP/1 reply"_qs},
+        {"no status", "HTTP/1.1 004 Odd\r\n\r\n", State::Failed, 0, {}, u"no HTTP/1 reply"_qs},
         {"a header without a colon", head + "Broken\r\n\r\n", State::Failed, 0, {}, u"malformed header"_qs},
         {"a malformed length", head + "Content-Length: -1\r\n\r\n", State::Failed, 0, {}, u"length is malformed"_qs},
         {"a malformed chunk", head + "Transfer-Encoding: chunked\r\n\r\nzz\r\n", State::Failed, 0, {}, u"chunks are malformed"_qs},
