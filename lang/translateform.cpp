@@ -150,9 +150,9 @@ void TTranslateForm::FormCreate()
     Button1->setText(TranslateString(u"OK"_qs));
     Label3->setText(u"<a href=\"translation\">%1</a>"_qs.arg(
         TranslateString(u"Contribute to Translation"_qs).toHtmlEscaped()));
-    // The labels take the width of their texts, which translations change.
+    // The labels take the room of their texts, which translations change.
     for (QLabel *label : {Label1, Label2, Label3})
-        label->resize(label->sizeHint().width(), label->height());
+        fitToText(label);
     Copy1->setText(TranslateString(u"Copy"_qs));
     SelectAll1->setText(TranslateString(u"Select All"_qs));
 

@@ -5,6 +5,7 @@
 #include <QString>
 
 class QFrame;
+class QLabel;
 class QObject;
 class QTimer;
 class QWidget;
@@ -28,3 +29,8 @@ Control *placed(Control *control, const QString &name, const QRect &place)
 
 // A plain panel, named and placed.
 QFrame *panel(QWidget *parent, const QString &name, const QRect &place);
+
+// Gives a label of translated text the room the text needs, from its top-left corner: a pixel on
+// every side, so that no accent or descender is cut at an edge, and at least the width and height
+// of the text. Returns how much wider the label became.
+int fitToText(QLabel *label);

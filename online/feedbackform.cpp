@@ -106,6 +106,11 @@ void TFeedbackForm::FormCreate()
     Label2->setText(TranslateString(u"What did you like or dislike?"_qs));
     Label3->setText(TranslateString(u"Include my e-mail:"_qs));
     BitBtn1->setText(TranslateString(u"Send"_qs));
+    // Translations take the room they need; the address field gives up what its label takes.
+    fitToText(Label1);
+    fitToText(Label2);
+    const int widened = fitToText(Label3);
+    Edit1->setGeometry(Edit1->geometry().adjusted(widened, 0, 0, 0));
     Panel4->setCaption(TranslateString(LikeCaption.toString()));
     Panel5->setCaption(TranslateString(DislikeCaption.toString()));
 

@@ -115,24 +115,37 @@ TEST_F(FeedbackFormTest, TheControlsSitWhereTheLayoutPutsThem)
         const char *name;
         QRect geometry;
         int fontPixels;
+        bool fitsItsText = false; // a label: at least this big, more where its text needs it
     };
     const Place places[] = {
-        {"Panel3", {0, 0, 525, 46}, 11},    {"Panel4", {3, 3, 257, 40}, 16},
-        {"Image1", {4, 4, 32, 32}, 16},     {"Panel5", {266, 3, 256, 40}, 16},
-        {"Image2", {4, 4, 32, 32}, 16},     {"Label1", {3, 49, 519, 19}, 16},
-        {"Label2", {3, 74, 519, 16}, 13},   {"Memo1", {3, 96, 519, 158}, 13},
-        {"Panel1", {0, 257, 525, 30}, 11},  {"Label3", {3, 3, 107, 24}, 13},
-        {"Edit1", {116, 3, 406, 24}, 13},   {"Panel2", {0, 287, 525, 39}, 11},
-        {"BitBtn1", {350, 3, 172, 33}, 16},
+        {"Panel3", {0, 0, 525, 46}, 11},        {"Panel4", {3, 3, 257, 40}, 16},
+        {"Image1", {4, 4, 32, 32}, 16},         {"Panel5", {266, 3, 256, 40}, 16},
+        {"Image2", {4, 4, 32, 32}, 16},         {"Label1", {3, 49, 519, 19}, 16, true},
+        {"Label2", {3, 74, 519, 16}, 13, true}, {"Memo1", {3, 96, 519, 158}, 13},
+        {"Panel1", {0, 257, 525, 30}, 11},      {"Label3", {3, 3, 107, 24}, 13, true},
+        {"Panel2", {0, 287, 525, 39}, 11},      {"BitBtn1", {350, 3, 172, 33}, 16},
     };
     for (const Place &place : places) {
         const QWidget *control = namedChild<QWidget>(*form, place.name);
         ASSERT_NE(control, nullptr);
-        EXPECT_EQ(control->geometry(), place.geometry) << place.name;
+        if (place.fitsItsText) {
+            EXPECT_EQ(control->pos(), place.geometry.topLeft()) << place.name;
+            EXPECT_GE(control->width(), place.geometry.width()) << place.name;
+            EXPECT_GE(control->height(), place.geometry.height()) << place.name;
+        } else {
+            EXPECT_EQ(control->geometry(), place.geometry) << place.name;
+        }
         EXPECT_EQ(control->font().pixelSize(), place.fontPixels) << place.name;
         EXPECT_EQ(control->font().family(), u"Tahoma"_qs) << place.name;
     }
     EXPECT_TRUE(namedChild<QLabel>(*form, "Label2")->font().bold());
+    // The address field starts 6 pixels after its label, however wide that is, and ends where the
+    // layout ends it.
+    const QWidget *label3 = namedChild<QWidget>(*form, "Label3");
+    const QWidget *edit1 = namedChild<QWidget>(*form, "Edit1");
+    EXPECT_EQ(edit1->geometry(),
+              QRect(label3->geometry().right() + 7, 3, 522 - label3->geometry().right() - 7, 24));
+    EXPECT_EQ(edit1->font().pixelSize(), 13);
     EXPECT_EQ(namedChild<QLabel>(*form, "Label3")->alignment(), Qt::AlignCenter);
     EXPECT_EQ(memo(*form)->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
     EXPECT_EQ(edit(*form)->maxLength(), 100);
