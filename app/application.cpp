@@ -20,6 +20,7 @@
 #include "platform/autostart.h"
 #include "platform/desktoplinks.h"
 #include "platform/instancechannel.h"
+#include "platform/runningprogram.h"
 #include "settings.h"
 #include "startuprules.h"
 #include "traytooltip.h"
@@ -37,9 +38,10 @@ const QString DesktopAppId = QStringLiteral(AMPELORA_APP_ID);
 
 } // namespace
 
-Application::Application(const QString &executablePath, const QStringList &arguments,
+Application::Application(const platform::ProgramPath &program, const QStringList &arguments,
                          platform::InstanceChannel *instance, bool serverConfigured)
-    : m_executablePath(executablePath)
+    : m_executablePath(program.path)
+    , m_executableBytes(program.bytes)
     , m_arguments(arguments)
     , m_instance(instance)
     , m_serverConfigured(serverConfigured)
@@ -232,7 +234,7 @@ void Application::setAutostart(bool on)
     bool done = false;
     reportErrors([&] {
         if (on)
-            platform::enableAutostart(DesktopAppId, AppName, m_executablePath);
+            platform::enableAutostart(DesktopAppId, AppName, m_executableBytes);
         else
             platform::disableAutostart(DesktopAppId);
         done = true;
@@ -314,7 +316,7 @@ void Application::restartInLanguage(const QString &fileName, QWidget *dialog)
     RunReportingErrors(dialog, [&] {
         SetLanguageFile(SettingsFolder, fileName);
         QCoreApplication::processEvents();
-        const QString script = WriteRestartScript(SettingsFolder, m_executablePath);
+        const QString script = WriteRestartScript(SettingsFolder, m_executableBytes);
         QCoreApplication::processEvents();
         startSuccessor(u"/bin/sh"_qs, {script}, SettingsFolder);
         QCoreApplication::processEvents();

@@ -20,7 +20,8 @@ struct AppFormSettings;
 
 namespace platform {
 class InstanceChannel;
-}
+struct ProgramPath;
+} // namespace platform
 
 // The program: builds and wires its parts (settings, battery monitor, alert presenter, update
 // check, main window and tray) and runs the start-up sequence. The main window is a view whose
@@ -34,7 +35,9 @@ public:
     // instance: the session's instance channel this process owns, through which later starts
     // reach this one; null for a run that takes no later starts. serverConfigured: the build
     // names the maker's server, so feedback and the update check can reach it.
-    Application(const QString &executablePath, const QStringList &arguments,
+    // program: this program's executable, by which it finds what it ships beside or below itself
+    // and which starts it again.
+    Application(const platform::ProgramPath &program, const QStringList &arguments,
                 platform::InstanceChannel *instance, bool serverConfigured);
     ~Application() override;
 
@@ -109,7 +112,9 @@ private:
     void startSuccessor(const QString &program, const QStringList &arguments,
                         const QString &workingFolder = {});
 
+    // Opens files of this run; the bytes go into what outlives it.
     const QString m_executablePath;
+    const QByteArray m_executableBytes;
     const QStringList m_arguments;
     platform::InstanceChannel *const m_instance;
     const bool m_serverConfigured;

@@ -33,7 +33,7 @@ int main(int argc, char **argv)
     QStringList arguments;
     for (int i = 0; i < argc; ++i)
         arguments.append(QString::fromLocal8Bit(argv[i]));
-    const QString executablePath = platform::runningExecutablePath();
+    const platform::ProgramPath program = platform::runningProgram();
 
     // Answered without a display and without the running instance.
     switch (const CommandLine command = ParseCommandLine(arguments); command.action) {
@@ -41,7 +41,7 @@ int main(int argc, char **argv)
         std::fputs(qPrintable(UsageText(QFileInfo(arguments.value(0)).fileName())), stdout);
         return 0;
     case CommandLine::Action::ShowVersion:
-        printLine(stdout, VersionText(executablePath));
+        printLine(stdout, VersionText(program.path));
         return 0;
     case CommandLine::Action::Refuse:
         printLine(stderr, u"ampelora: "_qs + command.error);
@@ -71,7 +71,7 @@ int main(int argc, char **argv)
     const std::unique_ptr<QApplication> app = OpenDisplay(argc, argv);
     PrepareApplication(*app);
 
-    Application ampelora(executablePath, arguments, &instance, !ServerHost.isEmpty());
+    Application ampelora(program, arguments, &instance, !ServerHost.isEmpty());
     ampelora.FormCreate();
     ampelora.window().show();
     return app->exec();

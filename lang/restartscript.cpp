@@ -19,17 +19,17 @@ QByteArray singleQuoted(const QByteArray &bytes)
 
 } // namespace
 
-QByteArray RestartScript(const QString &executablePath)
+QByteArray RestartScript(const QByteArray &executablePath)
 {
     return "#!/bin/sh\n"
            "# This file was created automatically to restart the program.\n"
            "# It is safe to delete this file.\n"
            "sleep 1\n"
            "exec "
-           + singleQuoted(QFile::encodeName(executablePath)) + '\n';
+           + singleQuoted(executablePath) + '\n';
 }
 
-QString WriteRestartScript(const QString &settingsFolder, const QString &executablePath)
+QString WriteRestartScript(const QString &settingsFolder, const QByteArray &executablePath)
 {
     const QString path = settingsFolder + u"start.sh"_qs;
     try {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QString>
 
 namespace platform {
@@ -11,9 +12,9 @@ namespace platform {
 // a copy of the program that has moved since still counts.
 bool autostartEnabled(const QString &appId);
 
-// Writes the entry for the program at executablePath, shown to the user as name. Throws AppError
-// when it cannot.
-void enableAutostart(const QString &appId, const QString &name, const QString &executablePath);
+// Writes the entry for the program at executablePath (its bytes, as the file system names it),
+// shown to the user as name. Throws AppError when it cannot.
+void enableAutostart(const QString &appId, const QString &name, const QByteArray &executablePath);
 
 // Removes the entry and nothing else; no entry is no failure. Throws AppError when it cannot.
 void disableAutostart(const QString &appId);

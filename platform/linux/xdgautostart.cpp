@@ -92,11 +92,10 @@ QString printfEscaped(const QByteArray &path)
 // The Exec line that starts the program at path with "/auto", the path as one argument. Where the
 // path cannot stand as it is, the shell rebuilds its exact bytes from the escaped form (the "x"
 // keeps a final line break from the command substitution).
-QString execLine(const QString &path)
+QString execLine(const QByteArray &bytes)
 {
-    const QByteArray bytes = QFile::encodeName(path);
     if (isPlainInExec(bytes))
-        return quoteArgument(path) + u" /auto"_qs;
+        return quoteArgument(QString::fromUtf8(bytes)) + u" /auto"_qs;
     return u"/bin/sh -c "_qs + quoteArgument(u"p=$(printf %bx \"$0\") && exec \"${p%x}\" /auto"_qs)
            + u' ' + quoteArgument(printfEscaped(bytes));
 }
@@ -146,7 +145,7 @@ bool autostartEnabled(const QString &appId)
     return keys.isDesktopEntry && !keys.exec.isEmpty() && !keys.hidden;
 }
 
-void enableAutostart(const QString &appId, const QString &name, const QString &executablePath)
+void enableAutostart(const QString &appId, const QString &name, const QByteArray &executablePath)
 {
     const QString folder = autostartFolder();
     if (!QDir().mkpath(folder))

@@ -9,6 +9,7 @@
 #include "notify/mynotificationwindow.h"
 #include "notify/notificationstack.h"
 #include "online/updatecheckrun.h"
+#include "platform/runningprogram.h"
 
 #include "tests/base/settingsbytes.h"
 #include "tests/platform/fakedesktophandler.h"
@@ -124,7 +125,7 @@ std::unique_ptr<Application> start(const Installation &installation,
                                    const QStringList &arguments = {})
 {
     auto app = std::make_unique<Application>(
-        installation.executable(),
+        platform::ProgramPath::fromText(installation.executable()),
         arguments.isEmpty() ? QStringList{installation.executable()} : arguments, nullptr, false);
     app->FormCreate();
     return app;

@@ -20,7 +20,7 @@ using RestartScriptTest = ScratchFolderTest;
 
 TEST_F(RestartScriptTest, HoldsTheCommentsThePauseAndTheProgramInTheShellsPlace)
 {
-    EXPECT_EQ(RestartScript(u"/opt/Ampelora/ampelora"_qs),
+    EXPECT_EQ(RestartScript("/opt/Ampelora/ampelora"),
               QByteArray("#!/bin/sh\n"
                          "# This file was created automatically to restart the program.\n"
                          "# It is safe to delete this file.\n"
@@ -58,7 +58,7 @@ TEST_F(RestartScriptTest, StartsExactlyTheProgramWhateverItsPathHolds)
 
         const QString scriptFolder = dir.filePath(u"s%1/"_qs.arg(i));
         ASSERT_TRUE(QDir().mkpath(scriptFolder));
-        const QString script = WriteRestartScript(scriptFolder, program);
+        const QString script = WriteRestartScript(scriptFolder, QFile::encodeName(program));
         auto run = std::make_unique<QProcess>();
         run->setWorkingDirectory(scriptFolder);
         run->start(u"/bin/sh"_qs, {script});
@@ -90,14 +90,16 @@ TEST_F(RestartScriptTest, ReplacesAnOldScriptAndNamesTheFileItCannotWrite)
     const QString folder = dir.path() + u'/';
     writeBytes(folder + u"start.sh"_qs, "old script, longer than the new one ......................"
                                         "...................................................\n");
-    EXPECT_EQ(WriteRestartScript(folder, u"/usr/bin/ampelora"_qs), folder + u"start.sh"_qs);
-    EXPECT_EQ(readBytes(folder + u"start.sh"_qs), RestartScript(u"/usr/bin/ampelora"_qs));
+    EXPECT_EQ(WriteRestartScript(folder, QByteArrayLiteral("/usr/bin/ampelora")),
+              folder + u"start.sh"_qs);
+    EXPECT_EQ(readBytes(folder + u"start.sh"_qs),
+              RestartScript(QByteArrayLiteral("/usr/bin/ampelora")));
 
     const QString readOnly = dir.filePath(u"read-only/"_qs);
     ASSERT_TRUE(QDir().mkpath(readOnly));
     ASSERT_TRUE(QFile::setPermissions(readOnly, QFile::ReadOwner | QFile::ExeOwner));
     try {
-        WriteRestartScript(readOnly, u"/usr/bin/ampelora"_qs);
+        WriteRestartScript(readOnly, QByteArrayLiteral("/usr/bin/ampelora"));
         ADD_FAILURE() << "a read-only folder took the script";
     } catch (const SystemError &error) {
         EXPECT_TRUE(error.message().contains(readOnly + u"start.sh"_qs)) << error.what();
@@ -114,7 +116,8 @@ TEST_F(RestartScriptTest, ALinkPlantedInTheSettingsFolderIsReplacedNeverWrittenT
         QString name;
         std::function<void()> write;
     } files[] = {
-        {u"start.sh"_qs, [&] { WriteRestartScript(folder, u"/usr/bin/ampelora"_qs); }},
+        {u"start.sh"_qs,
+         [&] { WriteRestartScript(folder, QByteArrayLiteral("/usr/bin/ampelora")); }},
         {u"language.txt"_qs, [&] { SetLanguageFile(folder, u"German.lang.txt"_qs); }},
     };
     for (const auto &file : files) {

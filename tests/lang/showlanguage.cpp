@@ -8,6 +8,7 @@
 #include "platform/displayplatform.h"
 #include "platform/instancechannel.h"
 #include "platform/instancemarker.h"
+#include "platform/runningprogram.h"
 
 #include <QAction>
 #include <QApplication>
@@ -35,7 +36,8 @@ int main(int argc, char **argv)
     QApplication app(argc, argv);
     PrepareApplication(app);
 
-    Application ampelora(executablePath, {executablePath}, &instance, !ServerHost.isEmpty());
+    Application ampelora(platform::ProgramPath::fromText(executablePath), {executablePath},
+                         &instance, !ServerHost.isEmpty());
     ampelora.FormCreate();
     ampelora.window().show();
     QTimer::singleShot(0, &ampelora,

@@ -2,6 +2,7 @@
 #include "app/application.h"
 #include "online/updatecheckrun.h"
 #include "online/updatestore.h"
+#include "platform/runningprogram.h"
 
 #include "tests/qtprint.h"
 #include "tests/scratchfiles.h"
@@ -31,7 +32,8 @@ class UpdateNotificationsTest : public testing::Test
 protected:
     void SetUp() override
     {
-        app = std::make_unique<Application>(executable, QStringList{executable}, nullptr, true);
+        app = std::make_unique<Application>(platform::ProgramPath::fromText(executable),
+                                            QStringList{executable}, nullptr, true);
         app->FormCreate();
     }
 

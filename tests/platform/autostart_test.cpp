@@ -70,7 +70,7 @@ TEST_F(AutostartTest, TheDesktopsLauncherStartsExactlyThisProgramWithAuto)
         ASSERT_NO_FATAL_FAILURE(makeRecordingProgram(path, argumentsFile));
         QFile::remove(argumentsFile);
 
-        platform::enableAutostart(AppId, u"ZELVION - Ampelora"_qs, path);
+        platform::enableAutostart(AppId, u"ZELVION - Ampelora"_qs, QFile::encodeName(path));
         EXPECT_TRUE(platform::autostartEnabled(AppId));
 
         // GLib's launcher, as GNOME and other sessions start autostart entries.
@@ -93,7 +93,8 @@ TEST_F(AutostartTest, TheDesktopsLauncherStartsExactlyThisProgramWithAuto)
 TEST_F(AutostartTest, SwitchingOffRemovesOnlyTheEntry)
 {
     EXPECT_NO_THROW(platform::disableAutostart(AppId)) << "no entry is no failure";
-    platform::enableAutostart(AppId, u"ZELVION - Ampelora"_qs, u"/usr/bin/ampelora"_qs);
+    platform::enableAutostart(AppId, u"ZELVION - Ampelora"_qs,
+                              QByteArrayLiteral("/usr/bin/ampelora"));
     writeBytes(folder() + u"/other.desktop"_qs, "[Desktop Entry]\nExec=other\n");
 
     platform::disableAutostart(AppId);
@@ -141,20 +142,23 @@ TEST_F(AutostartTest, FailuresAreReportedAndLeaveTheUsersFilesAlone)
 {
     // The autostart folder is a file.
     writeBytes(folder(), "not a folder");
-    EXPECT_THROW(platform::enableAutostart(AppId, u"n"_qs, u"/usr/bin/ampelora"_qs), AppError);
+    EXPECT_THROW(platform::enableAutostart(AppId, u"n"_qs, QByteArrayLiteral("/usr/bin/ampelora")),
+                 AppError);
     EXPECT_EQ(readBytes(folder()), QByteArray("not a folder"));
     ASSERT_TRUE(QFile::remove(folder()));
 
     // A folder of the entry's name is the user's: neither replaced nor removed.
     makeFolderWithContent(entryPath());
-    EXPECT_THROW(platform::enableAutostart(AppId, u"n"_qs, u"/usr/bin/ampelora"_qs), AppError);
+    EXPECT_THROW(platform::enableAutostart(AppId, u"n"_qs, QByteArrayLiteral("/usr/bin/ampelora")),
+                 AppError);
     EXPECT_THROW(platform::disableAutostart(AppId), AppError);
     EXPECT_TRUE(QFile::exists(entryPath() + u"/content.txt"_qs));
     ASSERT_TRUE(QDir(entryPath()).removeRecursively());
 
     // A folder that cannot be written.
     ASSERT_TRUE(QFile::setPermissions(folder(), QFile::ReadOwner | QFile::ExeOwner));
-    EXPECT_THROW(platform::enableAutostart(AppId, u"n"_qs, u"/usr/bin/ampelora"_qs), AppError);
+    EXPECT_THROW(platform::enableAutostart(AppId, u"n"_qs, QByteArrayLiteral("/usr/bin/ampelora")),
+                 AppError);
     EXPECT_FALSE(platform::autostartEnabled(AppId));
     ASSERT_TRUE(
         QFile::setPermissions(folder(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
