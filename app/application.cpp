@@ -15,6 +15,7 @@
 #include "lang/languages.h"
 #include "lang/restartscript.h"
 #include "lang/translateform.h"
+#include "notify/formcontrols.h"
 #include "online/feedbackform.h"
 #include "online/updatecheckrun.h"
 #include "platform/autostart.h"
@@ -292,18 +293,21 @@ void Application::openHelp() const
 void Application::showAbout() const
 {
     TAboutBox box(m_executablePath);
+    centreOnScreen(&box, m_window->screen());
     box.exec();
 }
 
 void Application::showFeedback() const
 {
     TFeedbackForm FeedbackForm;
+    centreOnScreen(&FeedbackForm, m_window->screen());
     FeedbackForm.exec();
 }
 
 void Application::showLanguage()
 {
     TTranslateForm TranslateForm(WebSite.toString());
+    centreOnScreen(&TranslateForm, m_window->screen());
     connect(&TranslateForm, &TTranslateForm::languageConfirmed, this,
             [this, &TranslateForm](const QString &fileName) {
                 restartInLanguage(fileName, &TranslateForm);

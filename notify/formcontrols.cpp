@@ -1,10 +1,14 @@
 #include "notify/formcontrols.h"
 
+#include <QEvent>
 #include <QFontMetrics>
 #include <QFrame>
+#include <QGuiApplication>
 #include <QLabel>
+#include <QScreen>
 #include <QTextDocument>
 #include <QTimer>
+#include <QWidget>
 
 QFont tahoma(int pixelSize, bool bold)
 {
@@ -51,4 +55,65 @@ int fitToText(QLabel *label)
     label->resize(std::max(widthBefore, needed.width()),
                   std::max(label->height(), needed.height()));
     return label->width() - widthBefore;
+}
+
+namespace {
+
+QPoint centredTopLeft(const QRect &area, QSize size)
+{
+    return area.topLeft()
+           + QPoint((area.width() - size.width()) / 2, (area.height() - size.height()) / 2);
+}
+
+// Waits, after the window first shows, for the frame that the window manager puts around it, and
+// then centres the frame. The frame comes a moment after the window maps, with no event of its
+// own to tell it; a few looks cover it.
+class FrameCentring final : public QObject
+{
+public:
+    FrameCentring(QWidget *window, QRect screenArea)
+        : QObject(window)
+        , m_window(window)
+        , m_screenArea(screenArea)
+    {
+        window->installEventFilter(this);
+        m_look.setInterval(20);
+        connect(&m_look, &QTimer::timeout, this, &FrameCentring::look);
+    }
+
+protected:
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() == QEvent::Show && !m_look.isActive())
+            m_look.start();
+        return false;
+    }
+
+private:
+    void look()
+    {
+        const QRect frame = m_window->frameGeometry();
+        if (frame == m_window->geometry() && ++m_looks < MaximumLooks)
+            return;
+        m_look.stop();
+        m_window->move(centredTopLeft(m_screenArea, frame.size()));
+        deleteLater();
+    }
+
+    static constexpr int MaximumLooks = 25;
+    QWidget *const m_window;
+    const QRect m_screenArea;
+    QTimer m_look;
+    int m_looks = 0;
+};
+
+} // namespace
+
+void centreOnScreen(QWidget *window, const QScreen *screen)
+{
+    if (!screen)
+        screen = QGuiApplication::primaryScreen();
+    const QRect area = screen->geometry();
+    window->move(centredTopLeft(area, window->size()));
+    new FrameCentring(window, area);
 }

@@ -6,6 +6,7 @@
 
 class QFrame;
 class QLabel;
+class QScreen;
 class QObject;
 class QTimer;
 class QWidget;
@@ -29,6 +30,10 @@ Control *placed(Control *control, const QString &name, const QRect &place)
 
 // A plain panel, named and placed.
 QFrame *panel(QWidget *parent, const QString &name, const QRect &place);
+
+// Centres window on screen (the primary one when null): its client area now, and its frame, title
+// bar and borders included, once the window manager has framed it after it first shows.
+void centreOnScreen(QWidget *window, const QScreen *screen);
 
 // Gives a label of translated text the room the text needs, from its top-left corner: a pixel on
 // every side, so that no accent or descender is cut at an edge, and at least the width and height

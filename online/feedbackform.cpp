@@ -94,7 +94,7 @@ TFeedbackForm::TFeedbackForm(QWidget *parent, FeedbackPost post)
     connect(BitBtn1, &QPushButton::clicked, this, &TFeedbackForm::BitBtn1Click);
 
     FormCreate();
-    centreOnScreen(parent);
+    centreOnScreen(this, parent ? parent->screen() : nullptr);
 }
 
 TFeedbackForm::~TFeedbackForm() = default;
@@ -121,12 +121,6 @@ void TFeedbackForm::FormCreate()
     Memo1->setAccessibleDescription(Label2->text());
     Edit1->setAccessibleName(TranslateString(u"E-mail address"_qs));
     Edit1->setAccessibleDescription(TranslateString(u"Optional, so that we can reply to you"_qs));
-}
-
-void TFeedbackForm::centreOnScreen(const QWidget *parent)
-{
-    const QScreen *screen = parent ? parent->screen() : QGuiApplication::primaryScreen();
-    move(screen->geometry().center() - rect().center());
 }
 
 void TFeedbackForm::Image1MouseDown()

@@ -43,7 +43,6 @@ private:
     QString body(const QString &message) const;
     void showOutcome(QMessageBox::Icon icon, const QString &caption, const QString &text);
     // Centred on the screen of the parent window, or on the primary screen.
-    void centreOnScreen(const QWidget *parent);
 
     const FeedbackPost m_post;
 

@@ -16,11 +16,20 @@ box_window() { xdotool search --onlyvisible --name '^About Ampelora$' 2>/dev/nul
 has_box() { [ -n "$(box_window)" ]; }
 wait_until 10 has_box || fail "the about box did not appear"
 box=$(box_window)
-# The client area's place on the screen (xdotool's geometry counts the frame in).
+# The client area's place on the screen (xdotool's geometry counts the frame in), once the window
+# manager has framed the box and the box has centred its frame.
+sleep 1
 left=$(xwininfo -id "$box" | sed -n 's/.*Absolute upper-left X: *//p')
 top=$(xwininfo -id "$box" | sed -n 's/.*Absolute upper-left Y: *//p')
 size=$(xwininfo -id "$box" | sed -n 's/.*Width: *//p')x$(xwininfo -id "$box" | sed -n 's/.*Height: *//p')
 [ "$size" = 446x374 ] || fail "the box is $size, not 446x374"
+# The frame, title bar and borders included, is centred on the 1280x800 screen.
+read -r frame_left frame_right frame_top frame_bottom < <(xprop -id "$box" _NET_FRAME_EXTENTS \
+  | sed -n 's/.*= *//p' | tr -d ',')
+frame_centre_x=$(( (left - frame_left + left + 446 + frame_right) / 2 ))
+frame_centre_y=$(( (top - frame_top + top + 374 + frame_bottom) / 2 ))
+[ "$frame_centre_x" -ge 639 ] && [ "$frame_centre_x" -le 641 ] && [ "$frame_centre_y" -ge 399 ] \
+  && [ "$frame_centre_y" -le 401 ] || fail "the frame's centre is at $frame_centre_x,$frame_centre_y"
 
 # The client area as raw RGB bytes in $work/$1.rgb, and as a screenshot when asked.
 grab() {

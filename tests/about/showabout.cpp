@@ -4,6 +4,7 @@
 #include "about/aboutbox.h"
 #include "app/lookandfeel.h"
 #include "base/appversion.h"
+#include "notify/formcontrols.h"
 
 #include <QApplication>
 #include <QIcon>
@@ -22,6 +23,7 @@ int main(int argc, char **argv)
     const QString site = arguments.value(1);
 
     TAboutBox box(QApplication::applicationFilePath(), site, QRandomGenerator::securelySeeded());
+    centreOnScreen(&box, nullptr);
     auto *menu = box.findChild<QMenu *>();
     QObject::connect(menu, &QMenu::aboutToShow, menu, [] {
         std::puts("menu shown");
