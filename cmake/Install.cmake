@@ -7,10 +7,22 @@ install(FILES
     ${PROJECT_SOURCE_DIR}/resources/sounds/sound-low.mp3
     ${PROJECT_SOURCE_DIR}/resources/sounds/sound-full.mp3
     ${PROJECT_SOURCE_DIR}/resources/help/help.html
-    ${PROJECT_SOURCE_DIR}/resources/license.txt
   DESTINATION ${CMAKE_INSTALL_DATADIR}/ampelora)
+# The about box's "License..." opens the project's licence notice.
+install(FILES ${PROJECT_SOURCE_DIR}/LICENSE
+  DESTINATION ${CMAKE_INSTALL_DATADIR}/ampelora RENAME license.txt)
 install(DIRECTORY ${PROJECT_SOURCE_DIR}/resources/languages/
   DESTINATION ${CMAKE_INSTALL_DATADIR}/ampelora/Languages)
+
+# The manual page, compressed as Debian keeps manual pages (-n: the same bytes on every build).
+set(ampelora_man_page ${PROJECT_BINARY_DIR}/ampelora.1.gz)
+add_custom_command(OUTPUT ${ampelora_man_page}
+  COMMAND sh -c "gzip -9 -n -c \"$1\" >\"$2\"" sh ${PROJECT_SOURCE_DIR}/resources/man/ampelora.1
+          ${ampelora_man_page}
+  DEPENDS ${PROJECT_SOURCE_DIR}/resources/man/ampelora.1
+  VERBATIM)
+add_custom_target(ampelora_man_page ALL DEPENDS ${ampelora_man_page})
+install(FILES ${ampelora_man_page} DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
 
 # The desktop's view of the program: menu entry, icon and software-centre entry under one id.
 install(FILES ${PROJECT_SOURCE_DIR}/resources/${AMPELORA_APP_ID}.desktop

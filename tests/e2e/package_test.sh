@@ -30,6 +30,14 @@ for file in usr/bin/ampelora usr/share/ampelora/sound-low.mp3 usr/share/ampelora
   [ -f "$tree/$file" ] || fail "not in the package: $file"
 done
 
+# The manual page renders without a warning.
+man_page=$tree/usr/share/man/man1/ampelora.1.gz
+[ -f "$man_page" ] || fail "no manual page in the package"
+zcat "$man_page" | groff -man -ww -z 2>"$work/groff.log" && [ ! -s "$work/groff.log" ] \
+  || fail "the manual page does not render cleanly: $(cat "$work/groff.log")"
+# The licence: our notice, the SPDX identifier where the about box opens it and in the metainfo.
+grep -q '^SPDX-License-Identifier: GPL-3.0-or-later$' "$tree/usr/share/ampelora/license.txt" \
+  || fail "the licence notice is not in the package"
 desktop-file-validate "$desktop_entry" || fail "the desktop entry is not valid"
 appstreamcli validate --no-net "$metainfo" >"$work/metainfo.log" 2>&1 \
   || { cat "$work/metainfo.log" >&2; fail "the metainfo is not valid"; }
@@ -39,6 +47,8 @@ appstreamcli validate --no-net "$metainfo" >"$work/metainfo.log" 2>&1 \
   || fail "the desktop entry does not start the packaged program"
 grep -q -x "Icon=$id" "$desktop_entry" || fail "the desktop entry does not name the icon $id"
 grep -q "<id>$id</id>" "$metainfo" || fail "the metainfo is not for $id"
+grep -q "<project_license>GPL-3.0-or-later</project_license>" "$metainfo" \
+  || fail "the metainfo does not name the licence"
 grep -q "<launchable type=\"desktop-id\">$id.desktop</launchable>" "$metainfo" \
   || fail "the metainfo does not launch $id.desktop"
 
