@@ -44,7 +44,6 @@ public:
 private:
     Q_DISABLE_COPY_MOVE(InstanceChannel)
 
-    class FileDescriptor;
     struct State;
     std::unique_ptr<State> m_state;
 };

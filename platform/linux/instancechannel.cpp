@@ -1,8 +1,8 @@
 #include "platform/instancechannel.h"
 
+#include "filedescriptor.h"
 #include "runtimefiles.h"
 
-#include <QScopeGuard>
 #include <QSocketNotifier>
 #include <QTimer>
 
@@ -18,30 +18,6 @@
 #include <unistd.h>
 
 namespace platform {
-
-// Owns a descriptor and closes it.
-class InstanceChannel::FileDescriptor final
-{
-public:
-    explicit FileDescriptor(int fd = -1)
-        : m_fd(fd)
-    {
-    }
-    ~FileDescriptor() { reset(); }
-    Q_DISABLE_COPY_MOVE(FileDescriptor)
-
-    int get() const { return m_fd; }
-    bool valid() const { return m_fd >= 0; }
-    void reset(int fd = -1)
-    {
-        if (m_fd >= 0)
-            ::close(m_fd);
-        m_fd = fd;
-    }
-
-private:
-    int m_fd;
-};
 
 namespace {
 
@@ -117,10 +93,10 @@ HandOver handOver(const QByteArray &socketPath, const QByteArray &request,
     sockaddr_un address;
     if (!socketAddress(socketPath, address))
         return HandOver::NobodyListens;
-    const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
-    if (fd < 0)
+    const FileDescriptor socket(::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0));
+    if (!socket.valid())
         return HandOver::NobodyListens;
-    const auto closeSocket = qScopeGuard([fd] { ::close(fd); });
+    const int fd = socket.get();
     if (::connect(fd, reinterpret_cast<const sockaddr *>(&address), sizeof address) != 0) {
         // A full backlog is an instance that is alive but not reading: worth waiting for.
         return errno == EAGAIN ? HandOver::NoAnswer : HandOver::NobodyListens;

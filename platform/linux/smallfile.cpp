@@ -1,5 +1,6 @@
 #include "platform/smallfile.h"
 
+#include "filedescriptor.h"
 #include "platform/systemerror.h"
 
 #include <QDir>
@@ -29,32 +30,6 @@ const QString TemporarySuffix = QStringLiteral(".saving-");
 constexpr qsizetype TemporaryRandomLength = 6;
 constexpr char16_t TemporaryLetters[] =
     u"ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
-
-class FileDescriptor
-{
-public:
-    explicit FileDescriptor(int fd = -1)
-        : m_fd(fd)
-    {
-    }
-    ~FileDescriptor()
-    {
-        if (m_fd >= 0)
-            ::close(m_fd);
-    }
-    Q_DISABLE_COPY_MOVE(FileDescriptor)
-
-    int get() const { return m_fd; }
-    // Closes now, reporting the error that some file systems give only here.
-    bool close()
-    {
-        const int fd = std::exchange(m_fd, -1);
-        return ::close(fd) == 0;
-    }
-
-private:
-    int m_fd;
-};
 
 QString errnoText(int error)
 {

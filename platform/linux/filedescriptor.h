@@ -1,0 +1,38 @@
+#pragma once
+
+#include <QtGlobal>
+
+#include <utility>
+
+#include <unistd.h>
+
+namespace platform {
+
+// Owns a file descriptor and closes it.
+class FileDescriptor final
+{
+public:
+    explicit FileDescriptor(int fd = -1)
+        : m_fd(fd)
+    {
+    }
+    ~FileDescriptor() { reset(); }
+    Q_DISABLE_COPY_MOVE(FileDescriptor)
+
+    int get() const { return m_fd; }
+    bool valid() const { return m_fd >= 0; }
+    // Closes the one held, if any, and holds fd.
+    void reset(int fd = -1)
+    {
+        if (m_fd >= 0)
+            ::close(m_fd);
+        m_fd = fd;
+    }
+    // Closes now, reporting the error that some file systems give only here.
+    bool close() { return ::close(std::exchange(m_fd, -1)) == 0; }
+
+private:
+    int m_fd;
+};
+
+} // namespace platform
