@@ -14,7 +14,6 @@
 #include <QFrame>
 #include <QLabel>
 #include <QLineEdit>
-#include <QScreen>
 
 #include <exception>
 
@@ -94,7 +93,6 @@ TFeedbackForm::TFeedbackForm(QWidget *parent, FeedbackPost post)
     connect(BitBtn1, &QPushButton::clicked, this, &TFeedbackForm::BitBtn1Click);
 
     FormCreate();
-    centreOnScreen(this, parent ? parent->screen() : nullptr);
 }
 
 TFeedbackForm::~TFeedbackForm() = default;
