@@ -17,7 +17,7 @@ packages=(
   # looks: a free Tahoma
   fonts-wine fonts-dejavu-core
   # end-to-end tests: a screen, a window manager, a tray host, and tools to drive and look
-  xvfb xauth openbox trayer x11-utils xdotool imagemagick util-linux
+  xvfb xauth openbox jwm trayer x11-utils xdotool imagemagick util-linux
   # a Wayland session without X: Qt's Wayland platform and a headless compositor
   qt6-wayland weston
   # the Debian package and the check of its desktop entry and metainfo

@@ -39,13 +39,21 @@ export HOME=$work/home XDG_CONFIG_HOME=$work/home/.config XDG_RUNTIME_DIR=$work/
 mkdir -p "$HOME" "$XDG_RUNTIME_DIR" && chmod 700 "$XDG_RUNTIME_DIR"
 unset QT_QPA_PLATFORM
 
+# A private X screen with a window manager: openbox unless $1 names jwm, which, unlike openbox,
+# draws only the title bar buttons a window's hints ask for.
 start_screen() {
   local fd_file=$work/display
   Xvfb -displayfd 3 -screen 0 1280x800x24 -nolisten tcp 3>"$fd_file" 2>/dev/null &
   pids+=($!)
   wait_until 10 test -s "$fd_file" || fail "Xvfb did not start"
   export DISPLAY=:$(cat "$fd_file")
-  openbox --sm-disable >/dev/null 2>&1 &
+  if [ "${1:-openbox}" = jwm ]; then
+    # An empty configuration: jwm's own would start a panel and a clock.
+    printf '<?xml version="1.0"?>\n<JWM/>\n' >"$work/jwmrc"
+    jwm -f "$work/jwmrc" >/dev/null 2>&1 &
+  else
+    openbox --sm-disable >/dev/null 2>&1 &
+  fi
   pids+=($!)
   wait_until 10 sh -c 'xprop -root _NET_SUPPORTING_WM_CHECK | grep -q "window id"' \
     || fail "the window manager did not start"
