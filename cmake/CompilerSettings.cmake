@@ -6,6 +6,13 @@ target_compile_options(ampelora_compile_settings INTERFACE
 target_compile_definitions(ampelora_compile_settings INTERFACE
   QT_NO_CAST_FROM_ASCII QT_NO_CONTEXTLESS_CONNECT QT_USE_QSTRINGBUILDER)
 
+# Hardening as Debian builds its packages: the C library checks string and memory calls whose
+# sizes the optimiser knows (so only in optimised builds), and relocations turn read-only once the
+# program has loaded. A compiler that defines its own level of checks is overridden, not warned.
+target_compile_options(ampelora_compile_settings INTERFACE
+  "$<$<CONFIG:Release,RelWithDebInfo,MinSizeRel>:-U_FORTIFY_SOURCE;-D_FORTIFY_SOURCE=2>")
+target_link_options(ampelora_compile_settings INTERFACE LINKER:-z,relro LINKER:-z,now)
+
 option(AMPELORA_WERROR "Treat warnings as errors" OFF)
 if(AMPELORA_WERROR)
   target_compile_options(ampelora_compile_settings INTERFACE -Werror)

@@ -3,6 +3,13 @@
 include(GNUInstallDirs)
 
 install(TARGETS ampelora RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+# A stripped install (the package's) also drops the compiler's version notes, which nothing reads.
+install(CODE "
+  if(CMAKE_INSTALL_DO_STRIP)
+    execute_process(COMMAND \"${CMAKE_OBJCOPY}\" --remove-section=.comment
+      \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_BINDIR}/ampelora\"
+      COMMAND_ERROR_IS_FATAL ANY)
+  endif()")
 install(FILES
     ${PROJECT_SOURCE_DIR}/resources/sounds/sound-low.mp3
     ${PROJECT_SOURCE_DIR}/resources/sounds/sound-full.mp3
@@ -30,25 +37,69 @@ install(FILES ${PROJECT_SOURCE_DIR}/resources/${AMPELORA_APP_ID}.desktop
 install(FILES ${PROJECT_SOURCE_DIR}/resources/icons/ampelora.svg
   DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/scalable/apps
   RENAME ${AMPELORA_APP_ID}.svg)
-install(FILES ${PROJECT_SOURCE_DIR}/resources/${AMPELORA_APP_ID}.metainfo.xml
+# The metainfo names this release and, where the build has a web site, the home page and the
+# screenshots published there: AppStream takes screenshots only from a web address.
+set(AMPELORA_METAINFO_WEB "")
+if(AMPELORA_WEB_SITE)
+  set(screenshot_base "${AMPELORA_WEB_SITE}/screenshots/ampelora")
+  string(CONCAT AMPELORA_METAINFO_WEB
+    "  <url type=\"homepage\">${AMPELORA_WEB_SITE}</url>\n"
+    "  <screenshots>\n"
+    "    <screenshot type=\"default\">\n"
+    "      <caption>The battery gauge and the alert settings</caption>\n"
+    "      <image>${screenshot_base}/main-window.png</image>\n"
+    "    </screenshot>\n"
+    "    <screenshot>\n"
+    "      <caption>A full battery alert in the corner of the screen</caption>\n"
+    "      <image>${screenshot_base}/full-alert.png</image>\n"
+    "    </screenshot>\n"
+    "  </screenshots>\n")
+endif()
+configure_file(${PROJECT_SOURCE_DIR}/resources/${AMPELORA_APP_ID}.metainfo.xml.in
+  ${PROJECT_BINARY_DIR}/${AMPELORA_APP_ID}.metainfo.xml @ONLY)
+install(FILES ${PROJECT_BINARY_DIR}/${AMPELORA_APP_ID}.metainfo.xml
   DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
+# The screenshots themselves, as a test takes them (tools/take-screenshots.sh).
+install(DIRECTORY ${PROJECT_SOURCE_DIR}/resources/screenshots/
+  DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/ampelora/screenshots)
+
+# Debian's record of the package: the licence in its machine-readable form and a changelog entry
+# for this version, compressed as Debian keeps changelogs.
+set(doc_dir ${CMAKE_INSTALL_DATADIR}/doc/ampelora)
+configure_file(${PROJECT_SOURCE_DIR}/resources/debian/copyright.in
+  ${PROJECT_BINARY_DIR}/debian/copyright @ONLY)
+install(FILES ${PROJECT_BINARY_DIR}/debian/copyright DESTINATION ${doc_dir})
+execute_process(COMMAND date -u -R -d "${AMPELORA_RELEASE_DATE} 12:00"
+  OUTPUT_VARIABLE AMPELORA_RELEASE_TIME OUTPUT_STRIP_TRAILING_WHITESPACE COMMAND_ERROR_IS_FATAL ANY)
+configure_file(${PROJECT_SOURCE_DIR}/resources/debian/changelog.in
+  ${PROJECT_BINARY_DIR}/debian/changelog @ONLY)
+add_custom_command(OUTPUT ${PROJECT_BINARY_DIR}/debian/changelog.gz
+  COMMAND gzip -9 -n -f -k ${PROJECT_BINARY_DIR}/debian/changelog
+  DEPENDS ${PROJECT_BINARY_DIR}/debian/changelog
+  VERBATIM)
+add_custom_target(ampelora_changelog ALL DEPENDS ${PROJECT_BINARY_DIR}/debian/changelog.gz)
+install(FILES ${PROJECT_BINARY_DIR}/debian/changelog.gz DESTINATION ${doc_dir})
 
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME ampelora)
 set(CPACK_PACKAGE_VENDOR ${AMPELORA_COMPANY})
-set(CPACK_PACKAGE_CONTACT ${AMPELORA_COMPANY})
+set(CPACK_PACKAGE_CONTACT ${AMPELORA_CONTACT})
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "${AMPELORA_DESCRIPTION}")
-set(CPACK_PACKAGE_DESCRIPTION "Watches the laptop's battery and tells the user when to unplug it
-and when to plug it in, with a notification in the corner of the screen and a sound.")
+# Lines of at most 80 columns, as Debian's tools show them.
+set(CPACK_PACKAGE_DESCRIPTION "Ampelora watches the laptop's battery and tells the user when to unplug
+it and when to plug it in: a small notification slides into the corner of
+the screen, with a sound of the user's choice. It sits in the tray and can
+start with the desktop.")
 set(CPACK_STRIP_FILES ON)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION utils)
-# Linked libraries come from dpkg-shlibdeps; what the program loads by name at run time is declared:
-# Qt's SVG plugins for its icons, its Wayland platform for a session without X, GStreamer's player,
-# MP3 decoder and PulseAudio output, then ALSA output for a machine without a sound server and
-# decoders for other formats a user may pick.
+# Linked libraries come from dpkg-shlibdeps (libqt6svg6 among them, which also holds Qt's SVG
+# plugins for the icons); what the program loads by name at run time is declared: Qt's Wayland
+# platform for a session without X, GStreamer's player, MP3 decoder and PulseAudio output. Then the
+# ALSA output for a machine without a sound server, decoders for other formats a user may pick,
+# and libcanberra's PulseAudio output for the fallback player.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-set(CPACK_DEBIAN_PACKAGE_DEPENDS "libqt6svg6, qt6-wayland, gstreamer1.0-plugins-base, gstreamer1.0-plugins-good")
-set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "gstreamer1.0-alsa, gstreamer1.0-libav")
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "qt6-wayland, gstreamer1.0-plugins-base, gstreamer1.0-plugins-good")
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "gstreamer1.0-alsa, gstreamer1.0-libav, libcanberra-pulse")
 include(CPack)

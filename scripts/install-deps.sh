@@ -20,8 +20,8 @@ packages=(
   xvfb xauth openbox jwm trayer x11-utils xdotool imagemagick util-linux
   # a Wayland session without X: Qt's Wayland platform and a headless compositor
   qt6-wayland weston
-  # the Debian package and the check of its desktop entry and metainfo
-  dpkg-dev desktop-file-utils appstream
+  # the Debian package, its checks by lintian and of its desktop entry and metainfo
+  dpkg-dev desktop-file-utils appstream lintian
   # the autostart entry started by GLib's launcher, as GNOME and other sessions do
   libglib2.0-bin
   # fuzzing (tools/fuzz.sh): clang with libFuzzer and the sanitizers

@@ -57,6 +57,37 @@ wait_until 5 in_corner "$full" || fail "the full alert did not settle in the bot
 wait_until 20 sound_count_is 1 || fail "no full alert sound"
 check_sound "$(find "$AMPELORA_SOUND_OUTPUT" -name '*.wav')" "$program_dir/sound-full.mp3"
 
+# The screenshots the package ships (resources/screenshots): the main window, its frame included,
+# and the settled alert. They are taken anew into $AMPELORA_SCREENSHOTS when it is set
+# (tools/take-screenshots.sh), and otherwise must still show what the program shows.
+shot() {
+  local id=$1 name=$2 left top width height frame_left=0 frame_right=0 frame_top=0 frame_bottom=0
+  left=$(xwininfo -id "$id" | sed -n 's/.*Absolute upper-left X: *//p')
+  top=$(xwininfo -id "$id" | sed -n 's/.*Absolute upper-left Y: *//p')
+  width=$(xwininfo -id "$id" | sed -n 's/.*Width: *//p')
+  height=$(xwininfo -id "$id" | sed -n 's/.*Height: *//p')
+  if xprop -id "$id" _NET_FRAME_EXTENTS | grep -q =; then
+    read -r frame_left frame_right frame_top frame_bottom < <(xprop -id "$id" _NET_FRAME_EXTENTS \
+      | sed -n 's/.*= *//p' | tr -d ',')
+  fi
+  import -window root -crop "$((width + frame_left + frame_right))x$((height + frame_top + frame_bottom))+$((left - frame_left))+$((top - frame_top))" \
+    +repage "$work/$name.png"
+  if [ -n "${AMPELORA_SCREENSHOTS:-}" ]; then
+    cp "$work/$name.png" "$AMPELORA_SCREENSHOTS/$name.png"
+    return
+  fi
+  local shipped=$AMPELORA_SHIPPED_SCREENSHOTS/$name.png difference
+  [ "$(identify -format %wx%h "$shipped")" = "$(identify -format %wx%h "$work/$name.png")" ] \
+    || fail "the shipped $name.png is $(identify -format %wx%h "$shipped"), the window now $(identify -format %wx%h "$work/$name.png")"
+  # Up to a few per cent of pixels may differ, for the text of a font that hints differently.
+  difference=$(compare -metric AE -fuzz 10% "$shipped" "$work/$name.png" null: 2>&1 || true)
+  [ "${difference%%.*}" -le $((width * height / 30)) ] \
+    || fail "the shipped $name.png no longer shows the window: $difference pixels differ"
+}
+sleep 0.5
+shot "$(visible_main_window)" main-window
+shot "$full" full-alert
+
 # Unplugged and down to the low level: the low alert, lowest in the stack.
 fake unplug
 fake set 20

@@ -15,11 +15,60 @@ packages=("$work"/package/*.deb)
 [ ${#packages[@]} -eq 1 ] && [ -f "${packages[0]}" ] || fail "not one .deb: ${packages[*]}"
 deb=${packages[0]}
 
-# Linked libraries (found by dpkg-shlibdeps) and what the program loads by name.
+# What a packager checks first: no lintian error or warning, even pedantic ones.
+lintian -I -E --pedantic --fail-on error,warning,pedantic "$deb" >"$work/lintian.log" 2>&1 \
+  || { cat "$work/lintian.log" >&2; fail "lintian finds faults in the package"; }
+# The tags lintian leaves, each a choice the program makes: its licence notice, help page and
+# language files are data it opens at run time from share/ampelora.
+if grep -v -E '^I: ampelora: (extra-license-file|package-contains-documentation-outside-usr-share-doc) \[usr/share/ampelora/' \
+  "$work/lintian.log" | grep -E '^[A-Z]: '; then
+  fail "lintian finds more than the program's data files"
+fi
+[[ "$(dpkg-deb -f "$deb" Maintainer)" =~ ^ZELVION\ \<[^@\ ]+@[^@\ ]+\>$ ]] \
+  || fail "the maintainer is not ZELVION with an address: $(dpkg-deb -f "$deb" Maintainer)"
+long_lines=$(dpkg-deb -f "$deb" Description | awk 'length > 80')
+[ -z "$long_lines" ] || fail "description lines longer than 80 columns: $long_lines"
+
+# Linked libraries (found by dpkg-shlibdeps) and what the program loads by name, each once.
 depends=$(dpkg-deb -f "$deb" Depends)
 for package in libqt6widgets6 libgstreamer1.0-0 libqt6svg6 qt6-wayland gstreamer1.0-plugins-base gstreamer1.0-plugins-good; do
   grep -q -E "(^|, )$package( |,|$)" <<<"$depends" || fail "no dependency on $package in: $depends"
 done
+repeated=$(sed 's/ *([^)]*)//g' <<<"$depends" | tr ',' '\n' | tr -d ' ' | sort | uniq -d)
+[ -z "$repeated" ] || fail "packages depended on more than once: $repeated"
+recommends=$(dpkg-deb -f "$deb" Recommends)
+for package in gstreamer1.0-alsa gstreamer1.0-libav; do
+  grep -q -E "(^|, )$package( |,|$)" <<<"$recommends" || fail "$package is not recommended: $recommends"
+done
+
+# Installed over the previous version and then removed, in a root of the test's own (dpkg's
+# maintainer scripts would run in it; the package has none): the upgrade leaves no file of the old
+# version behind, the removal none of the package's, and the user's settings stay throughout.
+root=$work/root
+mkdir -p "$root/var/lib/dpkg/info" "$root/var/lib/dpkg/updates"
+touch "$root/var/lib/dpkg/status"
+in_root() {
+  dpkg --root="$root" --admindir="$root/var/lib/dpkg" --force-not-root --force-depends \
+    --force-script-chrootless --log=/dev/null "$@" >>"$work/dpkg.log" 2>&1 \
+    || { cat "$work/dpkg.log" >&2; fail "dpkg $* failed"; }
+}
+dpkg-deb -R "$deb" "$work/previous"
+sed -i 's/^Version: .*/Version: 1.1.0.0/' "$work/previous/DEBIAN/control"
+echo "a file only the previous version had" >"$work/previous/usr/share/ampelora/previous.txt"
+dpkg-deb -b "$work/previous" "$work/previous.deb" >/dev/null
+in_root -i "$work/previous.deb"
+user_files=$root/home/user/.config/ZELVION/Ampelora
+mkdir -p "$user_files"
+settings_file AlertFull=ON >"$user_files/settings.ini"
+cp "$user_files/settings.ini" "$work/user-settings"
+in_root -i "$deb"
+[ "$(dpkg-query --admindir="$root/var/lib/dpkg" -f '${Version}' -W ampelora)" = "$(dpkg-deb -f "$deb" Version)" ] \
+  || fail "the upgrade did not install this version"
+[ ! -e "$root/usr/share/ampelora/previous.txt" ] || fail "the upgrade left the previous version's file"
+in_root -r ampelora
+left=$(find "$root" -mindepth 1 -not -path "$root/var*" -not -path "$root/home*")
+[ -z "$left" ] || fail "the removal left: $left"
+cmp -s "$user_files/settings.ini" "$work/user-settings" || fail "the user's settings changed"
 
 tree=$work/unpacked
 dpkg-deb -x "$deb" "$tree"
@@ -39,8 +88,24 @@ zcat "$man_page" | groff -man -ww -z 2>"$work/groff.log" && [ ! -s "$work/groff.
 grep -q '^SPDX-License-Identifier: GPL-3.0-or-later$' "$tree/usr/share/ampelora/license.txt" \
   || fail "the licence notice is not in the package"
 desktop-file-validate "$desktop_entry" || fail "the desktop entry is not valid"
-appstreamcli validate --no-net "$metainfo" >"$work/metainfo.log" 2>&1 \
+# Pedantically valid; Debian 12's validator still flags the upper-case letter of the id (which the
+# desktop entry's name fixes for good) and does not know the developer tag of AppStream 1.0.
+appstreamcli validate --pedantic --no-net "$metainfo" >"$work/metainfo.log" 2>&1 \
   || { cat "$work/metainfo.log" >&2; fail "the metainfo is not valid"; }
+if grep -E '^[EWIP]: ' "$work/metainfo.log" \
+  | grep -v -E "cid-contains-uppercase-letter $id$|unknown-tag developer$"; then
+  fail "the metainfo is not pedantically valid"
+fi
+grep -q "<release version=\"$(dpkg-deb -f "$deb" Version)\" date=\"" "$metainfo" \
+  || fail "the metainfo names no release of this version"
+# The changelog and the copyright file Debian expects, and the screenshots.
+zcat "$tree/usr/share/doc/ampelora/changelog.gz" | head -n 1 \
+  | grep -q "^ampelora ($(dpkg-deb -f "$deb" Version)) " || fail "the changelog is not for this version"
+grep -q '^License: GPL-3.0-or-later$' "$tree/usr/share/doc/ampelora/copyright" \
+  || fail "the copyright file does not name the licence"
+for name in main-window full-alert; do
+  [ -f "$tree/usr/share/doc/ampelora/screenshots/$name.png" ] || fail "no screenshot $name.png"
+done
 # One id throughout: the entry starts the packaged program with the packaged icon, and the
 # metainfo launches that entry.
 [ -x "$tree/usr/bin/$(sed -n 's/^Exec=\([^ ]*\).*/\1/p' "$desktop_entry")" ] \
