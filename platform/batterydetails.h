@@ -41,7 +41,8 @@ struct BatteryDetails
 // The machine's power in full at one reading.
 struct PowerDetails
 {
-    PowerSource source = PowerSource::Unknown;
+    // The source and the system's charge as the alerts see them, worked out the same way.
+    PowerStatus summary;
     std::vector<BatteryDetails> batteries; // in the order of their names
 
     friend bool operator==(const PowerDetails &, const PowerDetails &) = default;

@@ -42,6 +42,11 @@ void replaceSmallFile(const QString &path, QByteArrayView bytes, LinkHandling li
 // killed, never those of a replace that another process is doing.
 void removeInterruptedReplaces(const QString &path, LinkHandling links);
 
+// Adds bytes at the end of path, creating it (readable by the user alone) when missing. The name
+// itself is written: a symbolic link there is refused (ELOOP), never followed. A crash may leave
+// the bytes written in part. Throws SystemError with the error code when it cannot.
+void appendToSmallFile(const QString &path, QByteArrayView bytes);
+
 // Renames path to asidePath, replacing what is there unless it is a folder with content.
 // Throws SystemError with the error code when it cannot.
 void moveFileAside(const QString &path, const QString &asidePath);

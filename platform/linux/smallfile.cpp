@@ -214,6 +214,17 @@ void removeInterruptedReplaces(const QString &path, LinkHandling links)
     }
 }
 
+void appendToSmallFile(const QString &path, QByteArrayView bytes)
+{
+    FileDescriptor file(::open(QFile::encodeName(path).constData(),
+                               O_WRONLY | O_APPEND | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600));
+    if (!file.valid())
+        throw SystemError::fromErrno(errno);
+    writeAll(file.get(), bytes);
+    if (!file.close())
+        throw SystemError::fromErrno(errno);
+}
+
 void moveFileAside(const QString &path, const QString &asidePath)
 {
     const std::filesystem::path from = nativePath(path);
