@@ -43,3 +43,7 @@ struct InsightReport
 
     friend bool operator==(const InsightReport &, const InsightReport &) = default;
 };
+
+// The figures that a reading tells by itself: each battery's, and the system's worked out from
+// them. The time remaining is left to the estimate.
+InsightReport FiguresOf(const platform::PowerDetails &details);

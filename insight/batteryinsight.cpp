@@ -1,0 +1,71 @@
+#include "batteryinsight.h"
+
+#include "timeremaining.h"
+
+#include <utility>
+
+void EstimateTimes(InsightReport &report, std::optional<double> systemDrawW,
+                   const std::vector<ChargeSample> &history, qint64 now)
+{
+    for (BatteryFigures &battery : report.batteries)
+        TimeRemaining::apply(battery, battery.powerW);
+    BatteryFigures &system = report.system;
+    TimeRemaining::apply(system, systemDrawW);
+    if (system.powerW)
+        return;
+    if (const auto seconds = TimeRemaining::fromSlope(history, now, system)) {
+        if (system.state == BatteryFigures::State::Discharging)
+            system.secondsToEmpty = seconds;
+        else
+            system.secondsToFull = seconds;
+    }
+}
+
+BatteryInsight::BatteryInsight(std::unique_ptr<platform::BatteryDetailsReader> reader,
+                               ChargeHistory history, Clock clock, QObject *parent)
+    : QObject(parent)
+    , m_reader(std::move(reader))
+    , m_history(std::move(history))
+    , m_clock(std::move(clock))
+{
+    m_timer.setInterval(ReadingIntervalMs);
+    connect(&m_timer, &QTimer::timeout, this, &BatteryInsight::readNow);
+}
+
+BatteryInsight::~BatteryInsight() = default;
+
+void BatteryInsight::start()
+{
+    m_history.load(m_clock());
+    if (!m_history.recent().empty())
+        m_lastSampleTime = m_history.recent().back().time;
+    readNow();
+    m_timer.start();
+}
+
+void BatteryInsight::readNow()
+{
+    const qint64 now = m_clock();
+    const std::optional<platform::PowerDetails> details = m_reader->read();
+    if (!details)
+        return;
+    InsightReport report = FiguresOf(*details);
+    m_draw.add(now, report.system.state, report.system.powerW);
+    EstimateTimes(report, m_draw.average(), m_history.recent(), now);
+    sample(report.system, now);
+    if (report != m_report) {
+        m_report = std::move(report);
+        emit reportChanged(*m_report);
+    }
+}
+
+// A sleeping machine takes no samples: the first after it wakes leaves a gap.
+void BatteryInsight::sample(const BatteryFigures &system, qint64 now)
+{
+    if (m_lastSampleTime && now - *m_lastSampleTime < SampleIntervalSeconds
+        && now >= *m_lastSampleTime)
+        return;
+    m_lastSampleTime = now;
+    m_history.append({now, system.percent, system.state, system.powerW});
+    emit historyChanged();
+}

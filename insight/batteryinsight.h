@@ -1,0 +1,64 @@
+#pragma once
+
+#include "batteryfigures.h"
+#include "chargehistory.h"
+#include "drawaverage.h"
+#include "platform/batterydetails.h"
+
+#include <QObject>
+#include <QTimer>
+
+#include <functional>
+#include <memory>
+#include <optional>
+
+// Fills in the times remaining of a reading at now: each battery's from its own draw, the
+// system's from systemDrawW (none: not known yet), or, where the machine tells no draw at all,
+// from the slope of the charge in history.
+void EstimateTimes(InsightReport &report, std::optional<double> systemDrawW,
+                   const std::vector<ChargeSample> &history, qint64 now);
+
+// Reads the batteries in full every ten seconds (the alerts read their charge every second and
+// need no more), keeps the system's draw averaged for a steady time remaining, and adds a sample
+// to the charge history once a minute.
+class BatteryInsight final : public QObject
+{
+    Q_OBJECT
+
+public:
+    static constexpr int ReadingIntervalMs = 10000;
+    static constexpr qint64 SampleIntervalSeconds = 60;
+    // Seconds since the epoch: the history's times, which outlive the run.
+    using Clock = std::function<qint64()>;
+
+    BatteryInsight(std::unique_ptr<platform::BatteryDetailsReader> reader, ChargeHistory history,
+                   Clock clock, QObject *parent = nullptr);
+    ~BatteryInsight() override;
+
+    // Loads the history, reads at once and then every ten seconds.
+    void start();
+    // One reading now: after a plug-in or an unplug, so that the report does not lag.
+    void readNow();
+
+    // None before the first reading and on a machine without power status.
+    const std::optional<InsightReport> &report() const { return m_report; }
+    const ChargeHistory &history() const { return m_history; }
+
+signals:
+    // Only when the report differs from the last.
+    void reportChanged(const InsightReport &report);
+    void historyChanged();
+
+private:
+    Q_DISABLE_COPY_MOVE(BatteryInsight)
+
+    void sample(const BatteryFigures &system, qint64 now);
+
+    std::unique_ptr<platform::BatteryDetailsReader> m_reader;
+    ChargeHistory m_history;
+    Clock m_clock;
+    QTimer m_timer;
+    DrawAverage m_draw;
+    std::optional<InsightReport> m_report;
+    std::optional<qint64> m_lastSampleTime;
+};

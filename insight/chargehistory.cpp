@@ -1,0 +1,198 @@
+#include "chargehistory.h"
+
+#include "base/appversion.h"
+#include "base/programlog.h"
+#include "platform/smallfile.h"
+#include "platform/systemerror.h"
+#include "platform/userfolders.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+#include <algorithm>
+#include <array>
+#include <charconv>
+#include <utility>
+
+namespace {
+
+using State = platform::BatteryDetails::State;
+
+constexpr qint64 SamplesPerDay = 24 * 60;
+// A week of samples with a day to spare is far below this; a bigger file is none of ours.
+constexpr qint64 LargestFile = 4 * 1024 * 1024;
+
+constexpr std::array<std::pair<State, char>, 5> StateLetters{{
+    {State::Unknown, 'U'},
+    {State::Charging, 'C'},
+    {State::Discharging, 'D'},
+    {State::NotCharging, 'N'},
+    {State::Full, 'F'},
+}};
+
+template <typename Number>
+bool parseNumber(const QByteArray &field, Number &value)
+{
+    const char *end = field.data() + field.size();
+    const auto [stop, error] = std::from_chars(field.data(), end, value);
+    return error == std::errc() && stop == end;
+}
+
+bool parseLine(QByteArrayView text, ChargeSample &sample)
+{
+    const QList<QByteArray> fields = text.toByteArray().split(' ');
+    if (fields.size() != 4 || !parseNumber(fields[0], sample.time) || sample.time <= 0)
+        return false;
+    sample.percent.reset();
+    if (fields[1] != "-") {
+        int percent = 0;
+        if (!parseNumber(fields[1], percent) || percent < 0 || percent > 100)
+            return false;
+        sample.percent = percent;
+    }
+    const auto letter = std::ranges::find_if(StateLetters, [&fields](const auto &entry) {
+        return fields[2].size() == 1 && fields[2].front() == entry.second;
+    });
+    if (letter == StateLetters.end())
+        return false;
+    sample.state = letter->first;
+    sample.powerW.reset();
+    if (fields[3] != "-") {
+        bool ok = false;
+        const double power = fields[3].toDouble(&ok);
+        if (!ok || !(power >= 0) || power > 1000)
+            return false;
+        sample.powerW = power;
+    }
+    return true;
+}
+
+} // namespace
+
+namespace ChargeHistoryFile {
+
+QByteArray header()
+{
+    return QByteArrayLiteral("# Ampelora charge history 1\n");
+}
+
+QByteArray line(const ChargeSample &sample)
+{
+    const char state =
+        std::ranges::find(StateLetters, sample.state, &std::pair<State, char>::first)->second;
+    return QByteArray::number(sample.time) + ' '
+           + (sample.percent ? QByteArray::number(*sample.percent) : QByteArray("-")) + ' ' + state
+           + ' ' + (sample.powerW ? QByteArray::number(*sample.powerW, 'f', 2) : QByteArray("-"))
+           + '\n';
+}
+
+bool parse(QByteArrayView text, std::vector<ChargeSample> &samples)
+{
+    const QByteArray expected = header();
+    if (!text.startsWith(expected))
+        return false;
+    text = text.sliced(expected.size());
+    samples.clear();
+    while (!text.isEmpty()) {
+        const qsizetype end = text.indexOf('\n');
+        if (end < 0)
+            break; // cut short by a crash while appending
+        ChargeSample sample;
+        if (!parseLine(text.first(end), sample))
+            return false;
+        samples.push_back(sample);
+        text = text.sliced(end + 1);
+    }
+    return true;
+}
+
+} // namespace ChargeHistoryFile
+
+QString ChargeHistory::userFilePath()
+{
+    const AppNames names = BuiltInAppNames();
+    return platform::userStateFolder() + u'/' + names.company + u'/' + names.product
+           + u"/charge-history.txt"_qs;
+}
+
+ChargeHistory::ChargeHistory(QString path)
+    : m_path(std::move(path))
+{
+}
+
+void ChargeHistory::load(qint64 now)
+{
+    m_recent.clear();
+    m_linesInFile = 0;
+    const platform::SmallFileContents file = platform::readSmallFile(m_path, LargestFile);
+    if (!file.exists)
+        return;
+    std::vector<ChargeSample> samples;
+    if (!file.failure.isEmpty() || !ChargeHistoryFile::parse(file.bytes, samples)) {
+        // Kept for whoever wants to look; the history starts anew.
+        qCWarning(lcInsight).noquote()
+            << logLine(u"The charge history %1 is damaged; it is kept as %1.damaged and a new "
+                       u"one is started."_qs.arg(QDir::toNativeSeparators(m_path)));
+        try {
+            platform::moveFileAside(m_path, m_path + u".damaged"_qs);
+        } catch (const SystemError &error) {
+            qCWarning(lcInsight).noquote() << logLine(error.message());
+        }
+        return;
+    }
+    m_linesInFile = qint64(samples.size());
+    for (const ChargeSample &sample : samples) {
+        if (sample.time > now - RecentSeconds && sample.time <= now)
+            m_recent.push_back(sample);
+    }
+    if (!samples.empty() && samples.front().time <= now - KeptSeconds)
+        rewrite(now);
+}
+
+void ChargeHistory::append(const ChargeSample &sample)
+{
+    m_recent.push_back(sample);
+    const auto recentStart = std::ranges::find_if(m_recent, [&sample](const ChargeSample &kept) {
+        return kept.time > sample.time - RecentSeconds;
+    });
+    m_recent.erase(m_recent.begin(), recentStart);
+    try {
+        QDir().mkpath(QFileInfo(m_path).path());
+        // A file removed meanwhile starts again with its header.
+        platform::appendToSmallFile(m_path, !QFileInfo::exists(m_path)
+                                                ? ChargeHistoryFile::header()
+                                                      + ChargeHistoryFile::line(sample)
+                                                : ChargeHistoryFile::line(sample));
+        ++m_linesInFile;
+    } catch (const SystemError &error) {
+        qCWarning(lcInsight).noquote() << logLine(u"Cannot add to the charge history %1: %2"_qs.arg(
+            QDir::toNativeSeparators(m_path), error.message()));
+        return;
+    }
+    if (m_linesInFile > KeptSeconds / 60 + SamplesPerDay)
+        rewrite(sample.time);
+}
+
+void ChargeHistory::rewrite(qint64 now)
+{
+    const platform::SmallFileContents file = platform::readSmallFile(m_path, LargestFile);
+    std::vector<ChargeSample> samples;
+    if (!file.failure.isEmpty() || !ChargeHistoryFile::parse(file.bytes, samples))
+        return; // the next load deals with it
+    QByteArray kept = ChargeHistoryFile::header();
+    qint64 lines = 0;
+    for (const ChargeSample &sample : samples) {
+        if (sample.time > now - KeptSeconds) {
+            kept += ChargeHistoryFile::line(sample);
+            ++lines;
+        }
+    }
+    try {
+        platform::replaceSmallFile(m_path, kept, platform::LinkHandling::ReplaceLink);
+        m_linesInFile = lines;
+    } catch (const SystemError &error) {
+        qCWarning(lcInsight).noquote()
+            << logLine(u"Cannot rewrite the charge history %1: %2"_qs.arg(
+                   QDir::toNativeSeparators(m_path), error.message()));
+    }
+}

@@ -1,0 +1,57 @@
+#pragma once
+
+#include "chargesample.h"
+
+#include <QString>
+#include <QtGlobal>
+
+#include <vector>
+
+// The charge history: one sample a minute, appended to a small text file that keeps the last
+// seven days, so that it survives restarts. A sleeping machine leaves a gap, never invented
+// samples. A damaged or foreign file is kept aside (".damaged") and a new one started; the file
+// is only ever appended to or replaced whole, so that a crash loses at most the sample it was
+// writing.
+class ChargeHistory final
+{
+public:
+    static constexpr qint64 KeptSeconds = 7 * 24 * 3600;
+    // What is held in memory: the details window's plot and the slope of the charge.
+    static constexpr qint64 RecentSeconds = 24 * 3600;
+
+    // The file of this user: charge-history.txt in the program's folder among the user's state
+    // folders.
+    static QString userFilePath();
+
+    explicit ChargeHistory(QString path);
+
+    // Reads the file, keeping the samples of the last seven days before now. Failures are logged
+    // and leave the history empty.
+    void load(qint64 now);
+    // Adds a sample at the end; once the file holds a day more than it keeps, it is rewritten
+    // without the samples older than seven days. A failure is logged and the sample kept in memory.
+    void append(const ChargeSample &sample);
+
+    // The samples of the last 24 hours, oldest first.
+    const std::vector<ChargeSample> &recent() const { return m_recent; }
+    const QString &path() const { return m_path; }
+
+private:
+    void rewrite(qint64 now);
+
+    QString m_path;
+    std::vector<ChargeSample> m_recent;
+    qint64 m_linesInFile = 0;
+};
+
+// The text form of the file, for reading and writing it. A line is "TIME PERCENT STATE POWER",
+// with "-" for an unknown percent or power.
+namespace ChargeHistoryFile {
+
+QByteArray header();
+QByteArray line(const ChargeSample &sample);
+// The samples of text in order; false when it is no history file or a line is damaged. A last
+// line cut short (no line break: a crash while appending) is left out.
+bool parse(QByteArrayView text, std::vector<ChargeSample> &samples);
+
+} // namespace ChargeHistoryFile

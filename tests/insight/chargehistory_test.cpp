@@ -1,0 +1,130 @@
+// The charge history's file: kept across runs, seven days long and no longer, a damaged or
+// foreign file kept aside, a torn last line and a sleeping machine's gap left as they are.
+#include "insight/chargehistory.h"
+#include "tests/qtprint.h"
+#include "tests/scratchfiles.h"
+
+#include <QFileInfo>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using State = platform::BatteryDetails::State;
+
+constexpr qint64 Day = 24 * 3600;
+constexpr qint64 Now = 1'800'000'000;
+
+class ChargeHistoryTest : public ScratchFolderTest
+{
+protected:
+    QString path() const { return dir.path() + u"/state/charge-history.txt"_qs; }
+
+    std::vector<ChargeSample> loaded(qint64 now = Now) const
+    {
+        ChargeHistory history(path());
+        history.load(now);
+        return history.recent();
+    }
+};
+
+TEST_F(ChargeHistoryTest, SamplesSurviveARestartUnknownsIncluded)
+{
+    const std::vector<ChargeSample> samples{
+        {Now - 120, 64, State::Discharging, 9.25},
+        {Now - 60, std::nullopt, State::Unknown, std::nullopt},
+        // A sleeping machine: the next sample comes an hour later, nothing in between.
+        {Now - 60 + 3600, 60, State::Charging, 20.5},
+    };
+    {
+        ChargeHistory history(path());
+        history.load(Now - 180);
+        for (const ChargeSample &sample : samples)
+            history.append(sample);
+    }
+    EXPECT_EQ(loaded(Now + 3600), samples);
+    EXPECT_EQ(readBytes(path()), "# Ampelora charge history 1\n" + QByteArray::number(Now - 120)
+                                     + " 64 D 9.25\n" + QByteArray::number(Now - 60) + " - U -\n"
+                                     + QByteArray::number(Now + 3540) + " 60 C 20.50\n");
+}
+
+TEST_F(ChargeHistoryTest, KeepsSevenDaysInTheFileAndOneInMemory)
+{
+    QByteArray text = ChargeHistoryFile::header();
+    for (qint64 time = Now - 8 * Day; time < Now; time += 3600)
+        text += ChargeHistoryFile::line({time, 50, State::Discharging, 5.0});
+    QDir().mkpath(QFileInfo(path()).path());
+    writeBytes(path(), text);
+
+    const std::vector<ChargeSample> recent = loaded();
+    // Hourly samples: 23 within the last 24 hours, 167 within the last seven days.
+    ASSERT_EQ(recent.size(), 23u);
+    EXPECT_GT(recent.front().time, Now - Day);
+    // The eighth day is gone from the file.
+    std::vector<ChargeSample> kept;
+    ASSERT_TRUE(ChargeHistoryFile::parse(readBytes(path()), kept));
+    EXPECT_EQ(kept.size(), 167u);
+    EXPECT_GT(kept.front().time, Now - 7 * Day);
+}
+
+TEST_F(ChargeHistoryTest, ALongRunRewritesTheFileBeforeItGrowsPastEightDays)
+{
+    ChargeHistory history(path());
+    history.load(Now);
+    const qint64 minutes = 8 * 24 * 60 + 1;
+    for (qint64 minute = 0; minute < minutes; ++minute)
+        history.append({Now + minute * 60, 50, State::Discharging, 5.0});
+    std::vector<ChargeSample> kept;
+    ASSERT_TRUE(ChargeHistoryFile::parse(readBytes(path()), kept));
+    EXPECT_LE(qint64(kept.size()), 8 * 24 * 60);
+    EXPECT_GT(kept.front().time, Now + (minutes - 1) * 60 - 7 * Day - 60);
+    EXPECT_EQ(history.recent().size(), 24u * 60);
+}
+
+TEST_F(ChargeHistoryTest, ADamagedOrForeignFileIsKeptAsideAndANewOneStarted)
+{
+    const QByteArray good = ChargeHistoryFile::header()
+                            + ChargeHistoryFile::line({Now - 60, 50, State::Full, std::nullopt});
+    const QByteArrayList damagedFiles{
+        "some other program's notes\n", good + "1800000000 50 X -\n",
+        good + "1800000000 150 D -\n",  good + "1800000000 50 D -3\n",
+        good + "yesterday 50 D 1\n",    good + "1800000000 50 D 1 extra\n",
+    };
+    for (const QByteArray &damaged : damagedFiles) {
+        SCOPED_TRACE(damaged.toStdString());
+        QDir().mkpath(QFileInfo(path()).path());
+        writeBytes(path(), damaged);
+        ChargeHistory history(path());
+        history.load(Now);
+        EXPECT_TRUE(history.recent().empty());
+        EXPECT_EQ(readBytes(path() + u".damaged"_qs), damaged);
+        history.append({Now, 40, State::Discharging, 7.0});
+        EXPECT_EQ(loaded(Now + 1).size(), 1u);
+        QFile::remove(path());
+    }
+}
+
+TEST_F(ChargeHistoryTest, ALineCutShortByACrashIsLeftOut)
+{
+    QDir().mkpath(QFileInfo(path()).path());
+    writeBytes(path(), ChargeHistoryFile::header()
+                           + ChargeHistoryFile::line({Now - 60, 50, State::Discharging, 5.0})
+                           + "1800000000 4");
+    EXPECT_EQ(loaded().size(), 1u);
+    EXPECT_FALSE(QFileInfo::exists(path() + u".damaged"_qs));
+}
+
+TEST_F(ChargeHistoryTest, APlantedLinkIsNeverWrittenThrough)
+{
+    QDir().mkpath(QFileInfo(path()).path());
+    const QString target = dir.path() + u"/elsewhere.txt"_qs;
+    writeBytes(target, "not the program's");
+    ASSERT_TRUE(QFile::link(target, path()));
+    ChargeHistory history(path());
+    history.load(Now);
+    history.append({Now, 40, State::Discharging, 7.0});
+    EXPECT_EQ(readBytes(target), "not the program's");
+    EXPECT_EQ(history.recent().size(), 1u);
+}
+
+} // namespace

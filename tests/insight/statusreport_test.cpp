@@ -1,0 +1,80 @@
+// The status line's two forms, as golden text: scripts and status bars read them.
+#include "insight/statusreport.h"
+#include "tests/qtprint.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using State = BatteryFigures::State;
+
+InsightReport twoBatteries()
+{
+    BatteryFigures first;
+    first.name = u"BAT0"_qs;
+    first.state = State::Discharging;
+    first.percent = 64;
+    first.energyNowWh = 28.8;
+    first.energyFullWh = 45;
+    first.energyFullDesignWh = 50;
+    first.powerW = 9.127;
+    first.secondsToEmpty = 7800;
+    first.healthPercent = 90;
+    first.cycleCount = 120;
+    first.chargeLimitPercent = 80;
+    first.technology = u"Li-ion"_qs;
+    first.manufacturer = u"ZELVION"_qs;
+    first.model = u"Demo 45"_qs;
+    BatteryFigures second;
+    second.name = u"BAT1"_qs;
+    second.state = State::NotCharging;
+    second.heldAtLimit = true;
+    second.percent = 80;
+    second.chargeLimitPercent = 80;
+    BatteryFigures system = first;
+    system.name = u"system"_qs;
+    system.percent = 70;
+    system.cycleCount.reset();
+    system.technology.clear();
+    system.manufacturer.clear();
+    system.model.clear();
+    return {system, {first, second}};
+}
+
+TEST(StatusReportTest, TextHasALineForTheSystemAndEachBatteryWithoutTheUnknowns)
+{
+    EXPECT_EQ(StatusText(twoBatteries()),
+              u"system: 70 %, discharging, 2 h 10 min left, 9.1 W, health 90 %, charge limit 80 %\n"
+              u"BAT0: 64 %, discharging, 2 h 10 min left, 9.1 W, health 90 % (120 cycles), "
+              u"charge limit 80 %\n"
+              u"BAT1: 80 %, held at the charge limit, charge limit 80 %\n"_qs);
+    InsightReport none;
+    none.system.name = u"system"_qs;
+    EXPECT_EQ(StatusText(none), u"system: no battery\n"_qs);
+}
+
+TEST(StatusReportTest, JsonHasEveryFieldWithNullForTheUnknowns)
+{
+    EXPECT_EQ(
+        StatusJson(twoBatteries()),
+        QByteArray(
+            R"({"batteries":[)"
+            R"({"charge_limit_percent":80,"cycle_count":120,"energy_full_design_wh":50,)"
+            R"("energy_full_wh":45,"energy_now_wh":28.8,"health_percent":90,)"
+            R"("held_at_limit":false,"manufacturer":"ZELVION","model":"Demo 45","name":"BAT0",)"
+            R"("percent":64,"power_w":9.13,"seconds_to_empty":7800,"seconds_to_full":null,)"
+            R"("state":"discharging","technology":"Li-ion"},)"
+            R"({"charge_limit_percent":80,"cycle_count":null,"energy_full_design_wh":null,)"
+            R"("energy_full_wh":null,"energy_now_wh":null,"health_percent":null,)"
+            R"("held_at_limit":true,"manufacturer":null,"model":null,"name":"BAT1",)"
+            R"("percent":80,"power_w":null,"seconds_to_empty":null,"seconds_to_full":null,)"
+            R"("state":"not charging","technology":null}],)"
+            R"("system":{"charge_limit_percent":80,"cycle_count":null,)"
+            R"("energy_full_design_wh":50,"energy_full_wh":45,"energy_now_wh":28.8,)"
+            R"("health_percent":90,"held_at_limit":false,"manufacturer":null,"model":null,)"
+            R"("name":"system","percent":70,"power_w":9.13,"seconds_to_empty":7800,)"
+            R"("seconds_to_full":null,"state":"discharging","technology":null}})"
+            "\n"));
+}
+
+} // namespace
