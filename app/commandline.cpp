@@ -31,12 +31,18 @@ CommandLine refuse(const QString &option)
 
 CommandLine ParseCommandLine(const QStringList &arguments)
 {
+    bool status = false;
+    bool json = false;
     for (qsizetype i = 1; i < arguments.size(); ++i) {
         const QString &argument = arguments.at(i);
         if (argument == u"--help"_qs || argument == u"-h"_qs)
             return {CommandLine::Action::ShowHelp, {}};
         if (argument == u"--version"_qs)
             return {CommandLine::Action::ShowVersion, {}};
+        if (argument == u"--status"_qs || argument == u"--json"_qs) {
+            (argument == u"--status"_qs ? status : json) = true;
+            continue;
+        }
         if (!argument.startsWith(u'-'))
             continue; // "/auto", or an argument the program does not look at
         // Qt takes "--style" as "-style", and "-style=fusion" as "-style fusion".
@@ -52,6 +58,10 @@ CommandLine ParseCommandLine(const QStringList &arguments)
             return refuse(argument);
         }
     }
+    if (json && !status)
+        return {CommandLine::Action::Refuse, u"'--json' goes with --status (see --help)"_qs};
+    if (status)
+        return {CommandLine::Action::ShowStatus, {}, json};
     return {};
 }
 
@@ -66,6 +76,11 @@ A second start shows the running instance's window and exits.
                "Auto Minimize at Startup" is on; a second start with it does nothing
   -h, --help   print this help and exit
   --version    print the product name and version and exit
+  --status     print a line for the batteries as a whole and one for each (charge,
+               state, time remaining, draw, health, charge limit) and exit
+  --status --json
+               the same as one JSON object, for status bars:
+               {"system": {...}, "batteries": [{...}, ...]}; null for what is unknown
   Qt's own options (-style NAME, -reverse, -platform NAME, ...) are taken as Qt takes them.
 
 Environment:

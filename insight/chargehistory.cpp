@@ -115,6 +115,29 @@ QString ChargeHistory::userFilePath()
            + u"/charge-history.txt"_qs;
 }
 
+namespace {
+
+std::vector<ChargeSample> recentOf(const std::vector<ChargeSample> &samples, qint64 now)
+{
+    std::vector<ChargeSample> recent;
+    for (const ChargeSample &sample : samples) {
+        if (sample.time > now - ChargeHistory::RecentSeconds && sample.time <= now)
+            recent.push_back(sample);
+    }
+    return recent;
+}
+
+} // namespace
+
+std::vector<ChargeSample> ChargeHistory::readRecent(const QString &path, qint64 now)
+{
+    const platform::SmallFileContents file = platform::readSmallFile(path, LargestFile);
+    std::vector<ChargeSample> samples;
+    if (!file.failure.isEmpty() || !ChargeHistoryFile::parse(file.bytes, samples))
+        return {};
+    return recentOf(samples, now);
+}
+
 ChargeHistory::ChargeHistory(QString path)
     : m_path(std::move(path))
 {
@@ -141,10 +164,7 @@ void ChargeHistory::load(qint64 now)
         return;
     }
     m_linesInFile = qint64(samples.size());
-    for (const ChargeSample &sample : samples) {
-        if (sample.time > now - RecentSeconds && sample.time <= now)
-            m_recent.push_back(sample);
-    }
+    m_recent = recentOf(samples, now);
     if (!samples.empty() && samples.front().time <= now - KeptSeconds)
         rewrite(now);
 }

@@ -23,6 +23,10 @@ public:
     // folders.
     static QString userFilePath();
 
+    // The samples of the last 24 hours before now in the file at path, only read: none when it is
+    // missing or damaged. For a reader beside the running program, which alone writes the file.
+    static std::vector<ChargeSample> readRecent(const QString &path, qint64 now);
+
     explicit ChargeHistory(QString path);
 
     // Reads the file, keeping the samples of the last seven days before now. Failures are logged

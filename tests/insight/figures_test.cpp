@@ -1,6 +1,7 @@
 // The figures a reading tells by itself: health, the charge limit and whether it holds the
 // battery, and the system's figures worked out from several batteries.
 #include "insight/batteryfigures.h"
+#include "insight/chargelimitnotice.h"
 #include "tests/qtprint.h"
 
 #include <gtest/gtest.h>
@@ -119,6 +120,21 @@ TEST(FiguresTest, NoBatteryLeavesEverySystemFigureUnknown)
     BatteryFigures expected;
     expected.name = u"system"_qs;
     EXPECT_EQ(report.system, expected);
+}
+
+TEST(ChargeLimitNoticeTest, DueOnlyWhenTheLimitIsBelowAFullAlertThatIsOn)
+{
+    InsightReport report;
+    report.system.chargeLimitPercent = 80;
+    const auto notice = ChargeLimitNoticeFor(report, 90);
+    ASSERT_TRUE(notice);
+    EXPECT_EQ(ChargeLimitNotice::title(), u"Charge Limit"_qs);
+    EXPECT_EQ(notice->firstLine(), u"Charging stops at 80 %."_qs);
+    EXPECT_EQ(notice->secondLine(), u"The full alert at 90 % cannot fire."_qs);
+    EXPECT_FALSE(ChargeLimitNoticeFor(report, 80));
+    EXPECT_FALSE(ChargeLimitNoticeFor(report, std::nullopt));
+    report.system.chargeLimitPercent.reset();
+    EXPECT_FALSE(ChargeLimitNoticeFor(report, 90));
 }
 
 } // namespace
