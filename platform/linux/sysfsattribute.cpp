@@ -61,6 +61,21 @@ std::string_view trimmed(std::string_view text)
     return text.substr(first, text.find_last_not_of(Whitespace) - first + 1);
 }
 
+// The whole attribute as one integer of type Integer; nothing else in it, and no overflow.
+template <typename Integer>
+std::optional<Integer> readInteger(int folderFd, const char *name)
+{
+    const auto text = readText(folderFd, name);
+    if (!text || text->empty())
+        return std::nullopt;
+    Integer value = 0;
+    const char *end = text->data() + text->size();
+    const auto [stop, error] = std::from_chars(text->data(), end, value);
+    if (error != std::errc() || stop != end)
+        return std::nullopt;
+    return value;
+}
+
 } // namespace
 
 Descriptor::Descriptor(Descriptor &&other) noexcept
@@ -144,16 +159,14 @@ std::optional<std::string> readText(int folderFd, const char *name)
 
 std::optional<std::uint64_t> readNumber(int folderFd, const char *name)
 {
-    const auto text = readText(folderFd, name);
-    if (!text || text->empty())
-        return std::nullopt;
     // from_chars takes no sign for an unsigned type, so "-5" and "+5" are refused too.
-    std::uint64_t value = 0;
-    const char *end = text->data() + text->size();
-    const auto [stop, error] = std::from_chars(text->data(), end, value);
-    if (error != std::errc() || stop != end)
-        return std::nullopt;
-    return value;
+    return readInteger<std::uint64_t>(folderFd, name);
+}
+
+std::optional<std::int64_t> readSignedNumber(int folderFd, const char *name)
+{
+    // from_chars takes '-' but not '+' for a signed type, as the kernel writes numbers.
+    return readInteger<std::int64_t>(folderFd, name);
 }
 
 } // namespace platform::sysfs

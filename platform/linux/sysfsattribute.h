@@ -58,4 +58,7 @@ std::optional<std::string> readText(int folderFd, const char *name);
 // The attribute as a plain non-negative decimal integer; nullopt for anything else.
 std::optional<std::uint64_t> readNumber(int folderFd, const char *name);
 
+// The attribute as a plain decimal integer, negative after a '-'; nullopt for anything else.
+std::optional<std::int64_t> readSignedNumber(int folderFd, const char *name);
+
 } // namespace platform::sysfs
