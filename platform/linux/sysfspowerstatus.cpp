@@ -1,6 +1,4 @@
-// The power status read from the kernel's power-supply class folder, /sys/class/power_supply.
-// The environment variable AMPELORA_POWER_SUPPLY_ROOT names another folder laid out the same way,
-// so that tests, demos (tools/fake-battery.sh) and benchmarks drive this code with a fake tree.
+// The power status read from the kernel's power-supply class folder (powersupplyfolders.h).
 //
 // The folder is listed on every reading: it picks up supplies plugged in or removed at once. Each
 // system call counts at one reading a second for the life of a session, so a reading opens only
@@ -9,6 +7,7 @@
 #include "platform/powerstatus.h"
 
 #include "platform/linux/powersupplies.h"
+#include "platform/linux/powersupplyfolders.h"
 #include "platform/linux/sysfsattribute.h"
 #include "platform/systemerror.h"
 
@@ -27,61 +26,6 @@ namespace platform {
 namespace {
 
 using sysfs::Descriptor;
-using sysfs::readNumber;
-using sysfs::readText;
-
-// What a supply is, by its `type`.
-enum class SupplyKind { Battery, Ups, Other };
-
-SupplyKind supplyKind(const std::string &type)
-{
-    if (type == "Battery")
-        return SupplyKind::Battery;
-    if (type == "UPS")
-        return SupplyKind::Ups;
-    return SupplyKind::Other;
-}
-
-BatteryReading::Status statusOf(const std::optional<std::string> &text)
-{
-    using Status = BatteryReading::Status;
-    if (!text)
-        return Status::Unknown;
-    if (*text == "Charging")
-        return Status::Charging;
-    if (*text == "Discharging")
-        return Status::Discharging;
-    if (*text == "Not charging")
-        return Status::NotCharging;
-    if (*text == "Full")
-        return Status::Full;
-    return Status::Unknown;
-}
-
-std::optional<BatteryReading::Amount> readAmount(int folder, const char *now, const char *full)
-{
-    const auto nowValue = readNumber(folder, now);
-    if (!nowValue)
-        return std::nullopt;
-    const auto fullValue = readNumber(folder, full);
-    if (!fullValue || *fullValue == 0)
-        return std::nullopt;
-    return BatteryReading::Amount{*nowValue, *fullValue};
-}
-
-// A battery reports energy (µWh) or charge (µAh), never both.
-void readAmounts(int folder, BatteryReading &battery)
-{
-    battery.energy = readAmount(folder, "energy_now", "energy_full");
-    if (!battery.energy)
-        battery.charge = readAmount(folder, "charge_now", "charge_full");
-}
-
-void readCapacity(int folder, BatteryReading &battery)
-{
-    if (const auto capacity = readNumber(folder, "capacity"); capacity && *capacity <= 100)
-        battery.capacity = static_cast<int>(*capacity);
-}
 
 class SysfsPowerStatusReader final : public PowerStatusReader
 {
@@ -121,10 +65,8 @@ private:
         return summarize(m_supplies);
     }
 
-    // Supplies are told apart by `type`, not by folder name. Peripherals' supplies (scope Device)
-    // and UPSes do not power the machine; any other type with an `online` state is an adapter.
-    // A supply removed since the listing reads as missing attributes, and counts as what they
-    // leave of it until the next reading.
+    // Supplies are told apart by `type`, not by folder name. A supply removed since the listing
+    // counts as what its missing attributes leave of it until the next reading.
     void add(int rootFd, const sysfs::Entry &entry)
     {
         // Entries are links to device folders; a link loop is no supply.
@@ -132,18 +74,8 @@ private:
         if (!folder)
             return;
         const std::optional<SupplyKind> kind = kindOf(folder.get(), entry);
-        if (!kind || *kind == SupplyKind::Ups || readText(folder.get(), "scope") == "Device")
-            return;
-        if (*kind == SupplyKind::Battery) {
-            // A missing `present` means present.
-            if (readNumber(folder.get(), "present") == 0u)
-                return;
-            BatteryReading &battery = m_supplies.batteries.emplace_back();
-            battery.status = statusOf(readText(folder.get(), "status"));
+        if (kind && addSupply(folder.get(), *kind, m_supplies))
             m_batteryFolders.push_back(std::move(folder));
-        } else if (const auto online = readNumber(folder.get(), "online")) {
-            m_supplies.adapters.push_back({*online == 1 || *online == 2});
-        }
     }
 
     // A supply's type is fixed for as long as it exists, so it is read once: the entry's node
@@ -159,11 +91,10 @@ private:
             m_listed.push_back(*known);
             return known->kind;
         }
-        const auto type = readText(folder, "type");
-        if (!type || type->empty())
-            return std::nullopt;
-        m_listed.push_back({entry, supplyKind(*type)});
-        return m_listed.back().kind;
+        const std::optional<SupplyKind> kind = readSupplyKind(folder);
+        if (kind)
+            m_listed.push_back({entry, *kind});
+        return kind;
     }
 
     // A lone battery's capacity is the kernel's own figure and wins; several batteries are
@@ -205,10 +136,7 @@ private:
 
 std::unique_ptr<PowerStatusReader> CreatePowerStatusReader()
 {
-    QByteArray root = qgetenv("AMPELORA_POWER_SUPPLY_ROOT");
-    if (root.isEmpty())
-        root = "/sys/class/power_supply";
-    return std::make_unique<SysfsPowerStatusReader>(std::move(root));
+    return std::make_unique<SysfsPowerStatusReader>(powerSupplyRoot());
 }
 
 } // namespace platform
