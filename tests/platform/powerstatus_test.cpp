@@ -1,41 +1,22 @@
 #include "platform/powerstatus.h"
 
+#include "tests/namedcases.h"
+#include "tests/platform/powerprint.h"
+#include "tests/platform/powersupplytree.h"
+
 #include <QDir>
 #include <QFile>
-#include <QFileInfo>
-#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <initializer_list>
 #include <optional>
-#include <ostream>
-#include <string>
-#include <utility>
 #include <vector>
 
 #include <fcntl.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
-
-namespace platform {
-
-void PrintTo(const PowerStatus &status, std::ostream *out)
-{
-    constexpr const char *Sources[] = {"mains", "battery", "unknown source"};
-    *out << '{' << Sources[static_cast<int>(status.source)]
-         << (status.hasBattery ? ", a battery" : ", no battery")
-         << (status.charging ? ", charging" : "") << ", percent ";
-    if (status.percent)
-        *out << *status.percent;
-    else
-        *out << "none";
-    *out << '}';
-}
-
-} // namespace platform
 
 namespace {
 
@@ -59,56 +40,6 @@ constexpr PowerStatus withoutBattery(PowerSource source)
     return {source, false, false, None};
 }
 
-// Table cases print as their names.
-template <typename Case>
-    // clang-format off
-    requires requires(const Case &entry) { entry.name; }
-// clang-format on
-void PrintTo(const Case &entry, std::ostream *out)
-{
-    *out << entry.name;
-}
-
-template <typename Case>
-std::string caseName(const testing::TestParamInfo<Case> &info)
-{
-    return info.param.name;
-}
-
-// One node of a fake power-supply folder; its path is relative to the folder and may leave it
-// ("../devices/...") the way the kernel's entries link to device folders.
-struct Node
-{
-    enum Kind { File, Link, Fifo, Folder };
-    QString path;
-    QByteArray bytes; // a file's exact content, or a link's target
-    Kind kind = File;
-};
-using Tree = std::vector<Node>;
-
-Tree operator+(Tree first, const Tree &second)
-{
-    first.insert(first.end(), second.begin(), second.end());
-    return first;
-}
-
-// A supply folder whose attributes read as the kernel writes them: the value and a newline.
-Tree supply(const char *folder, std::initializer_list<std::pair<const char *, const char *>> values)
-{
-    Tree tree;
-    for (const auto &[name, value] : values)
-        tree.push_back({QString::fromLatin1(folder) + u'/' + QString::fromLatin1(name),
-                        QByteArray(value) + '\n'});
-    return tree;
-}
-
-Tree battery(const char *folder, const char *status, const char *capacity)
-{
-    return supply(
-        folder,
-        {{"type", "Battery"}, {"present", "1"}, {"status", status}, {"capacity", capacity}});
-}
-
 constexpr const char *Max = "18446744073709551615";
 
 Tree energyBattery(const char *folder, const char *now, const char *full)
@@ -127,72 +58,7 @@ Tree chargeBattery(const char *folder, const char *now, const char *full)
                            {"charge_full", full}});
 }
 
-Tree adapter(const char *folder, const char *type, const char *online)
-{
-    return supply(folder, {{"type", type}, {"online", online}});
-}
-
-Tree ac(const char *online)
-{
-    return adapter("AC", "Mains", online);
-}
-
-Tree mouse(const char *status)
-{
-    return supply("hidpp_battery_0", {{"type", "Battery"},
-                                      {"scope", "Device"},
-                                      {"status", status},
-                                      {"capacity", "5"},
-                                      {"online", "1"}});
-}
-
-// Writes the nodes under root, a later node replacing an earlier file at the same path.
-[[nodiscard]] bool write(const QString &root, const Tree &tree)
-{
-    if (!QDir().mkpath(root))
-        return false;
-    for (const Node &node : tree) {
-        const QString path = root + u'/' + node.path;
-        const QByteArray native = QFile::encodeName(path);
-        if (!QDir().mkpath(QFileInfo(path).path()))
-            return false;
-        QFile::remove(path);
-        bool made = false;
-        switch (node.kind) {
-        case Node::File: {
-            QFile file(path);
-            made = file.open(QIODevice::WriteOnly) && file.write(node.bytes) == node.bytes.size();
-            break;
-        }
-        case Node::Link:
-            made = ::symlink(node.bytes.constData(), native.constData()) == 0;
-            break;
-        case Node::Fifo:
-            made = ::mkfifo(native.constData(), 0644) == 0;
-            break;
-        case Node::Folder:
-            made = QDir().mkpath(path);
-            break;
-        }
-        if (!made)
-            return false;
-    }
-    return true;
-}
-
-// Points the reader at a fake tree while the object lives.
-class PowerSupplyRoot
-{
-public:
-    explicit PowerSupplyRoot(const QString &path) { qputenv(Variable, QFile::encodeName(path)); }
-    ~PowerSupplyRoot() { qunsetenv(Variable); }
-    Q_DISABLE_COPY_MOVE(PowerSupplyRoot)
-
-private:
-    static constexpr const char *Variable = "AMPELORA_POWER_SUPPLY_ROOT";
-};
-
-class PowerStatusTest : public testing::Test
+class PowerStatusTest : public PowerSupplyTreeTest
 {
 protected:
     std::optional<PowerStatus> readTree(const Tree &tree)
@@ -200,10 +66,6 @@ protected:
         EXPECT_TRUE(write(m_root, tree));
         return platform::CreatePowerStatusReader()->read();
     }
-
-    QTemporaryDir m_folder;
-    QString m_root = m_folder.path() + u"/power_supply"_qs;
-    PowerSupplyRoot m_environment{m_root};
 };
 
 struct Machine
@@ -324,9 +186,7 @@ INSTANTIATE_TEST_SUITE_P(Machines, MachineTest, testing::Values(
             battery("BAT0", "Discharging", "42") + supply("AC", {{"type", "Mains"}}),
             withBattery(OnBattery, Idle, 42)},
     Machine{"UpsIsNeitherBatteryNorAdapter",
-            supply("ups0", {{"type", "UPS"}, {"status", "Charging"}, {"capacity", "100"},
-                            {"online", "1"}})
-                + battery("BAT0", "Discharging", "45") + ac("0"),
+            ups() + battery("BAT0", "Discharging", "45") + ac("0"),
             withBattery(OnBattery, Idle, 45)},
     Machine{"MouseBesideLaptopIsIgnored",
             mouse("Charging") + battery("BAT0", "Discharging", "77") + ac("0"),
