@@ -21,7 +21,8 @@ struct BatteryDetails
     QString name; // the supply's folder name: "BAT0"
     State state = State::Unknown;
     std::optional<int> percent; // 0 to 100
-    // Watt-hours: from energy_* (µWh), or charge_* (µAh) times the design voltage.
+    // Watt-hours: from energy_* (µWh), or charge_* (µAh) times the design voltage (else the
+    // voltage now).
     std::optional<double> energyNowWh;
     std::optional<double> energyFullWh;
     std::optional<double> energyFullDesignWh;
@@ -44,6 +45,9 @@ struct PowerDetails
     // The source and the system's charge as the alerts see them, worked out the same way.
     PowerStatus summary;
     std::vector<BatteryDetails> batteries; // in the order of their names
+    // The whole machine exactly as PowerStatusReader reads the same supplies, so that the charge
+    // shown matches the alerts; `source` above is its source.
+    PowerStatus summary;
 
     friend bool operator==(const PowerDetails &, const PowerDetails &) = default;
 };

@@ -51,17 +51,6 @@ int weightedPercent(const std::vector<BatteryReading> &batteries, BatteryReading
     return percentOf(now, full);
 }
 
-std::optional<int> ownPercent(const BatteryReading &battery)
-{
-    if (battery.capacity)
-        return battery.capacity;
-    for (const auto &amount : {battery.energy, battery.charge}) {
-        if (amount)
-            return percentOf(static_cast<double>(amount->now), static_cast<double>(amount->full));
-    }
-    return std::nullopt;
-}
-
 std::optional<int> batteryPercent(const std::vector<BatteryReading> &batteries)
 {
     if (batteries.size() > 1) {
@@ -83,6 +72,17 @@ std::optional<int> batteryPercent(const std::vector<BatteryReading> &batteries)
 }
 
 } // namespace
+
+std::optional<int> ownPercent(const BatteryReading &battery)
+{
+    if (battery.capacity)
+        return battery.capacity;
+    for (const auto &amount : {battery.energy, battery.charge}) {
+        if (amount)
+            return percentOf(static_cast<double>(amount->now), static_cast<double>(amount->full));
+    }
+    return std::nullopt;
+}
 
 std::optional<BatteryReading::AmountField>
 sharedAmount(const std::vector<BatteryReading> &batteries)

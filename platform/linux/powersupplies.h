@@ -40,6 +40,9 @@ struct PowerSupplies
     std::vector<BatteryReading> batteries;
 };
 
+// The battery's charge by its own figures: the kernel's capacity, else what its amounts tell.
+std::optional<int> ownPercent(const BatteryReading &battery);
+
 // The amount that every one of the batteries reports, energy before charge; several batteries
 // are weighed by it. None when they have no unit in common.
 std::optional<BatteryReading::AmountField>

@@ -1,6 +1,9 @@
 #pragma once
 
+#include "platform/batterydetails.h"
 #include "platform/powerstatus.h"
+
+#include <QString>
 
 #include <optional>
 #include <ostream>
@@ -20,6 +23,11 @@ void field(std::ostream *out, const char *name, const std::optional<Value> &valu
         *out << "none";
 }
 
+inline void field(std::ostream *out, const char *name, const QString &text)
+{
+    *out << ", " << name << " \"" << text.toStdString() << '"';
+}
+
 } // namespace print
 
 inline void PrintTo(const PowerStatus &status, std::ostream *out)
@@ -30,6 +38,33 @@ inline void PrintTo(const PowerStatus &status, std::ostream *out)
          << (status.charging ? ", charging" : "");
     print::field(out, "percent", status.percent);
     *out << '}';
+}
+
+inline void PrintTo(const BatteryDetails &battery, std::ostream *out)
+{
+    constexpr const char *States[] = {"unknown", "charging", "discharging", "not charging", "full"};
+    *out << '{' << battery.name.toStdString() << ", " << States[static_cast<int>(battery.state)];
+    print::field(out, "percent", battery.percent);
+    print::field(out, "now Wh", battery.energyNowWh);
+    print::field(out, "full Wh", battery.energyFullWh);
+    print::field(out, "design Wh", battery.energyFullDesignWh);
+    print::field(out, "W", battery.powerW);
+    print::field(out, "cycles", battery.cycleCount);
+    print::field(out, "technology", battery.technology);
+    print::field(out, "manufacturer", battery.manufacturer);
+    print::field(out, "model", battery.model);
+    print::field(out, "start", battery.chargeStartThreshold);
+    print::field(out, "end", battery.chargeEndThreshold);
+    *out << '}';
+}
+
+inline void PrintTo(const PowerDetails &details, std::ostream *out)
+{
+    PrintTo(details.summary, out);
+    for (const BatteryDetails &battery : details.batteries) {
+        *out << ' ';
+        PrintTo(battery, out);
+    }
 }
 
 } // namespace platform
