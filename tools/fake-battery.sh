@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Demo helper: a fake power-supply folder with one battery (BAT0) and one mains adapter (AC), for
-# showing Ampelora's alerts without waiting for a real battery. Ampelora reads it instead of
+# showing Ampelora's alerts and battery details without waiting for a real battery. Ampelora reads it instead of
 # /sys/class/power_supply when started with AMPELORA_POWER_SUPPLY_ROOT pointing at it.
 set -euo pipefail
 
@@ -9,12 +9,14 @@ root=${AMPELORA_POWER_SUPPLY_ROOT:-/tmp/ampelora-fake-power}
 usage() {
   cat <<EOF_USAGE
 Usage: $(basename "$0") COMMAND    (folder: $root; AMPELORA_POWER_SUPPLY_ROOT sets it)
-  init      create the battery (80 %) and the adapter (plugged in)
+  init      create the battery (80 %, 45 of 50 Wh, drawing 9 W) and the adapter (plugged in)
   set N     set the charge to N % (0-100)
   up, down  one % more or less
   plug      plug the adapter in
   unplug    unplug it
-  show      print charge, adapter and battery status
+  limit N   stop charging at N % (the firmware's charge limit); limit off removes it
+  draw W    set the power drawn to W watts (e.g. 7.5); draw off leaves it to be estimated
+  show      print charge, adapter, battery status, limit and draw
 Then run: AMPELORA_POWER_SUPPLY_ROOT=$root build/ampelora
 EOF_USAGE
 }
@@ -36,22 +38,73 @@ put() {
 
 capacity() { cat "$root/BAT0/capacity"; }
 online() { cat "$root/AC/online"; }
+limit_file=$root/BAT0/charge_control_end_threshold
+power_file=$root/BAT0/power_now
 
-# The status a battery reports for its charge and the adapter's state.
+# The argument as a plain whole percentage, 0 to 100; dies, naming what it is for, otherwise.
+percent() {
+  if ! [[ $1 =~ ^[0-9]{1,3}$ ]] || [ "$((10#$1))" -gt 100 ]; then
+    die "$2 is a whole number from 0 to 100"
+  fi
+  echo "$((10#$1))"
+}
+
+# The status a battery reports for its charge, its charge limit and the adapter's state.
 update_status() {
   local status=Discharging
   if [ "$(online)" = 1 ]; then
-    if [ "$(capacity)" -lt 100 ]; then status=Charging; else status=Full; fi
+    if [ -f "$limit_file" ] && [ "$(capacity)" -ge "$(cat "$limit_file")" ]; then
+      status="Not charging"
+    elif [ "$(capacity)" -lt 100 ]; then
+      status=Charging
+    else
+      status=Full
+    fi
   fi
   put "$root/BAT0/status" "$status"
 }
 
+# The stored energy follows the charge, where the battery tells its energy (a folder made by an
+# older init does not).
 set_capacity() {
-  if ! [[ $1 =~ ^[0-9]+$ ]] || [ "$1" -gt 100 ]; then
-    die "the charge is a whole number from 0 to 100"
+  local level
+  level=$(percent "$1" "the charge")
+  put "$root/BAT0/capacity" "$level"
+  if [ -f "$root/BAT0/energy_full" ]; then
+    put "$root/BAT0/energy_now" "$(($(cat "$root/BAT0/energy_full") * level / 100))"
   fi
-  put "$root/BAT0/capacity" "$((10#$1))"
   update_status
+}
+
+limit_percent() { percent "$1" "the limit"; }
+
+# put_unless_off FILE ARGUMENT CONVERT: removes FILE for "off", else writes CONVERT's output for
+# ARGUMENT (a CONVERT that dies stops the script before anything is written).
+put_unless_off() {
+  if [ "$2" = off ]; then
+    rm -f "$1"
+  else
+    local value
+    value=$("$3" "$2")
+    put "$1" "$value"
+  fi
+}
+
+# Watts as given (up to six decimals) in the kernel's microwatts.
+microwatts() {
+  if ! [[ $1 =~ ^([0-9]{1,4})(\.([0-9]{1,6}))?$ ]]; then
+    die "the draw is in watts below 10000, e.g. 9 or 7.5"
+  fi
+  local fraction=${BASH_REMATCH[3]}000000
+  echo "$((10#${BASH_REMATCH[1]} * 1000000 + 10#${fraction:0:6}))"
+}
+
+# Microwatts as watts, without trailing zeros: 7500000 is 7.5.
+watts() {
+  local fraction
+  fraction=$(printf '%06d' "$(($1 % 1000000))")
+  while [[ $fraction == *0 ]]; do fraction=${fraction%0}; done
+  echo "$(($1 / 1000000))${fraction:+.$fraction}"
 }
 
 require_init() {
@@ -72,10 +125,18 @@ case $command in
     mkdir -p "$root/BAT0" "$root/AC"
     put "$root/BAT0/type" Battery
     put "$root/BAT0/present" 1
-    put "$root/BAT0/capacity" 80
+    put "$root/BAT0/technology" Li-ion
+    put "$root/BAT0/manufacturer" ZELVION
+    put "$root/BAT0/model_name" "Demo 45"
+    put "$root/BAT0/cycle_count" 120
+    put "$root/BAT0/voltage_now" 11800000
+    put "$root/BAT0/energy_full_design" 50000000
+    put "$root/BAT0/energy_full" 45000000
+    put "$power_file" 9000000
+    rm -f "$limit_file"
     put "$root/AC/type" Mains
     put "$root/AC/online" 1
-    update_status
+    set_capacity 80
     ;;
   set)
     [ $# -eq 1 ] || die "usage: set N"
@@ -97,6 +158,17 @@ case $command in
     if [ "$command" = plug ]; then put "$root/AC/online" 1; else put "$root/AC/online" 0; fi
     update_status
     ;;
+  limit)
+    [ $# -eq 1 ] || die "usage: limit N, or limit off"
+    require_init
+    put_unless_off "$limit_file" "$1" limit_percent
+    update_status
+    ;;
+  draw)
+    [ $# -eq 1 ] || die "usage: draw W, or draw off"
+    require_init
+    put_unless_off "$power_file" "$1" microwatts
+    ;;
   show) ;;
   *)
     usage >&2
@@ -106,4 +178,6 @@ esac
 
 require_init
 if [ "$(online)" = 1 ]; then adapter="plugged in"; else adapter=unplugged; fi
-echo "$(capacity) %, $adapter, $(cat "$root/BAT0/status")"
+if [ -f "$limit_file" ]; then limit="limit $(cat "$limit_file") %"; else limit="no limit"; fi
+if [ -f "$power_file" ]; then draw="drawing $(watts "$(cat "$power_file")") W"; else draw="draw unknown"; fi
+echo "$(capacity) %, $adapter, $(cat "$root/BAT0/status"), $limit, $draw"
