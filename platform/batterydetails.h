@@ -45,9 +45,6 @@ struct PowerDetails
     // The source and the system's charge as the alerts see them, worked out the same way.
     PowerStatus summary;
     std::vector<BatteryDetails> batteries; // in the order of their names
-    // The whole machine exactly as PowerStatusReader reads the same supplies, so that the charge
-    // shown matches the alerts; `source` above is its source.
-    PowerStatus summary;
 
     friend bool operator==(const PowerDetails &, const PowerDetails &) = default;
 };

@@ -204,7 +204,6 @@ private:
         }
         std::ranges::sort(details.batteries, {}, &BatteryDetails::name);
         details.summary = summarize(supplies);
-        details.source = details.summary.source;
         return details;
     }
 

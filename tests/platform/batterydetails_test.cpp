@@ -185,7 +185,7 @@ TEST_F(BatteryDetailsTest, ListsTheMachinesBatteriesByName)
     for (const BatteryDetails &battery : details->batteries)
         names.append(battery.name);
     EXPECT_EQ(names, QStringList({u"BAT0"_qs, u"BAT1"_qs}));
-    EXPECT_EQ(details->source, platform::PowerSource::Battery);
+    EXPECT_EQ(details->summary.source, platform::PowerSource::Battery);
 }
 
 // The charge the details show is the one the alerts act on.
@@ -205,7 +205,6 @@ TEST_P(SummaryTest, IsThePowerStatus)
     const auto status = platform::CreatePowerStatusReader()->read();
     ASSERT_TRUE(details && status);
     EXPECT_EQ(details->summary, *status);
-    EXPECT_EQ(details->source, status->source);
 }
 
 // clang-format off
