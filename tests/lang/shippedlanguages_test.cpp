@@ -29,6 +29,16 @@ const QStringList Keys = {
     u"Show"_qs, u"Hide"_qs, u"Pause Alerts for 1 Hour"_qs, u"Exit"_qs, u"charging"_qs, u"discharging"_qs,
     u"fully charged"_qs, u"on AC power"_qs, u"state unknown"_qs,
     u"This build of the program has no server to reach."_qs,
+    u"&Battery Details..."_qs, u"Battery Details"_qs, u"All batteries"_qs, u"Unknown"_qs,
+    u"Charge"_qs, u"State"_qs, u"Time remaining"_qs, u"Power draw"_qs, u"Energy now"_qs,
+    u"Energy when full"_qs, u"Design energy"_qs, u"Health"_qs, u"Charge limit"_qs,
+    u"Technology"_qs, u"Manufacturer"_qs, u"Model"_qs,
+    u"Charging"_qs, u"No charge history yet"_qs, u"Full alert"_qs, u"Low alert"_qs,
+    u"not charging"_qs, u"held at the charge limit"_qs, u"no battery"_qs,
+    u"health %1 %"_qs, u"(%1 cycles)"_qs, u"charge limit %1 %"_qs,
+    u"less than 1 min"_qs, u"%1 min"_qs, u"%1 h"_qs, u"%1 h %2 min"_qs, u"%1 left"_qs,
+    u"%1 until full"_qs,
+    u"Charge Limit"_qs, u"Charging stops at %1 %."_qs, u"The full alert at %1 % cannot fire."_qs,
 };
 // clang-format on
 const QString TranslatorsKey = QStringLiteral("INFO:Translated By");
@@ -47,7 +57,7 @@ QStringList shippedLanguageFiles()
 
 TEST(ShippedLanguages, EveryFileTranslatesEveryKeyOnce)
 {
-    ASSERT_EQ(Keys.size(), 49);
+    ASSERT_EQ(Keys.size(), 84);
     const QStringList files = shippedLanguageFiles();
     ASSERT_GE(files.size(), 12);
     for (const QString &file : files) {
@@ -79,6 +89,18 @@ TEST(ShippedLanguages, EveryFileTranslatesEveryKeyOnce)
     }
 }
 
+// The %s, %1 and %2 of a text, sorted, and a lone % for each percent sign.
+QStringList percentSigns(const QString &text)
+{
+    QStringList signs;
+    for (qsizetype at = text.indexOf(u'%'); at >= 0; at = text.indexOf(u'%', at + 1)) {
+        const QChar next = at + 1 < text.size() ? text.at(at + 1) : QChar();
+        signs.append(next == u's' || next.isDigit() ? text.mid(at, 2) : u"%"_qs);
+    }
+    signs.sort();
+    return signs;
+}
+
 TEST(ShippedLanguages, PlaceholdersAreKept)
 {
     for (const QString &file : shippedLanguageFiles()) {
@@ -88,7 +110,15 @@ TEST(ShippedLanguages, PlaceholdersAreKept)
         ASSERT_GE(at, 0);
         const QString line = text.sliced(at).section(u'\n', 0, 0);
         EXPECT_EQ(line.count(u"%s"_qs), 2) << line.toStdString();
-        EXPECT_EQ(text.count(u'%'), 2);
+        for (const QString &entry : text.split(u'\n')) {
+            const qsizetype end = entry.indexOf(u'}');
+            if (!entry.startsWith(u'{') || end < 0) {
+                EXPECT_FALSE(entry.contains(u'%')) << entry.toStdString();
+                continue;
+            }
+            EXPECT_EQ(percentSigns(entry.sliced(end + 1)), percentSigns(entry.sliced(1, end - 1)))
+                << entry.toStdString();
+        }
     }
 }
 
