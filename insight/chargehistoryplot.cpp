@@ -199,8 +199,15 @@ void drawRuns(QPainter &painter, const PlotLayout &plot,
         QPolygonF line;
         for (const ChargePoint &point : run)
             line << QPointF(plot.x(point.time), plot.y(point.percent));
-        // A lone sample is a dot: the round cap of a line of no length.
-        painter.drawPolyline(line.size() == 1 ? QPolygonF{line[0], line[0]} : line);
+        if (line.size() > 1) {
+            painter.drawPolyline(line);
+            continue;
+        }
+        // A lone sample is a dot; a line of no length draws nothing.
+        painter.save();
+        painter.setBrush(ChargeLineColour);
+        painter.drawEllipse(line[0], ChargeLineWidth, ChargeLineWidth);
+        painter.restore();
     }
 }
 
