@@ -11,13 +11,18 @@ void EstimateTimes(InsightReport &report, std::optional<double> systemDrawW,
         TimeRemaining::apply(battery, battery.powerW);
     BatteryFigures &system = report.system;
     TimeRemaining::apply(system, systemDrawW);
-    if (system.powerW)
-        return;
-    if (const auto seconds = TimeRemaining::fromSlope(history, now, system)) {
-        if (system.state == BatteryFigures::State::Discharging)
-            system.secondsToEmpty = seconds;
-        else
-            system.secondsToFull = seconds;
+    if (!system.powerW) {
+        if (const auto seconds = TimeRemaining::fromSlope(history, now, system)) {
+            if (system.state == BatteryFigures::State::Discharging)
+                system.secondsToEmpty = seconds;
+            else
+                system.secondsToFull = seconds;
+        }
+    }
+    // A lone battery is the system: one time for both, wherever it is shown.
+    if (report.batteries.size() == 1) {
+        report.batteries.front().secondsToEmpty = system.secondsToEmpty;
+        report.batteries.front().secondsToFull = system.secondsToFull;
     }
 }
 

@@ -14,7 +14,7 @@
 
 // Fills in the times remaining of a reading at now: each battery's from its own draw, the
 // system's from systemDrawW (none: not known yet), or, where the machine tells no draw at all,
-// from the slope of the charge in history.
+// from the slope of the charge in history. A lone battery takes the system's time.
 void EstimateTimes(InsightReport &report, std::optional<double> systemDrawW,
                    const std::vector<ChargeSample> &history, qint64 now);
 

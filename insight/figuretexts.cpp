@@ -43,6 +43,11 @@ QString StateText(const BatteryFigures &figures)
     return TranslateString(u"state unknown"_qs);
 }
 
+QString CycleCountText(int cycles)
+{
+    return TranslateString(u"(%1 cycles)"_qs).arg(cycles);
+}
+
 QString WattsText(double watts)
 {
     return QString::number(watts, 'f', 1) + u" W"_qs;

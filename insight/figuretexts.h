@@ -17,6 +17,8 @@ QString TimeRemainingText(const BatteryFigures &figures);
 // "charging", "discharging", "fully charged", "not charging", "held at the charge limit",
 // "state unknown".
 QString StateText(const BatteryFigures &figures);
+// "(120 cycles)"
+QString CycleCountText(int cycles);
 // "9.1 W", "45.0 Wh": one decimal.
 QString WattsText(double watts);
 QString WattHoursText(double wattHours);

@@ -1,12 +1,9 @@
 #include "readingtexts.h"
 
+#include "figuretexts.h"
 #include "lang/languages.h"
 
-#include <algorithm>
-
 namespace {
-
-using State = BatteryFigures::State;
 
 QString unknownText()
 {
@@ -18,10 +15,9 @@ QString percentText(std::optional<int> percent)
     return percent ? QString::number(*percent) + u" %"_qs : unknownText();
 }
 
-// Watts and watt-hours, to a tenth.
-QString quantityText(std::optional<double> value, QStringView unit)
+QString quantityText(std::optional<double> value, QString (*text)(double))
 {
-    return value ? QString::number(*value, 'f', 1) + u' ' + unit : unknownText();
+    return value ? text(*value) : unknownText();
 }
 
 QString nameText(const QString &name)
@@ -29,47 +25,18 @@ QString nameText(const QString &name)
     return name.isEmpty() ? unknownText() : name;
 }
 
-QString stateText(const BatteryFigures &figures)
+// The words the tray and the status line use, as the start of a table cell.
+QString cellText(QString text)
 {
-    if (figures.heldAtLimit)
-        return TranslateString(u"Held at the charge limit"_qs);
-    switch (figures.state) {
-    case State::Charging:
-        return TranslateString(u"Charging"_qs);
-    case State::Discharging:
-        return TranslateString(u"Discharging"_qs);
-    case State::Full:
-        return TranslateString(u"Full"_qs);
-    case State::NotCharging:
-        return TranslateString(u"Not charging"_qs);
-    case State::Unknown:
-        break;
-    }
-    return unknownText();
-}
-
-// "2 h 10 min left", "40 min until full": to the nearest minute, and never "0 min" while time is
-// left.
-QString durationText(qint64 seconds, bool toFull)
-{
-    const qint64 minutes = std::max<qint64>(1, (seconds + 30) / 60);
-    if (minutes < 60) {
-        const QString text =
-            toFull ? TranslateString(u"%1 min until full"_qs) : TranslateString(u"%1 min left"_qs);
-        return text.arg(minutes);
-    }
-    const QString text = toFull ? TranslateString(u"%1 h %2 min until full"_qs)
-                                : TranslateString(u"%1 h %2 min left"_qs);
-    return text.arg(minutes / 60).arg(minutes % 60);
+    if (!text.isEmpty())
+        text[0] = text[0].toUpper();
+    return text;
 }
 
 QString timeRemainingText(const BatteryFigures &figures)
 {
-    if (figures.secondsToEmpty)
-        return durationText(*figures.secondsToEmpty, false);
-    if (figures.secondsToFull)
-        return durationText(*figures.secondsToFull, true);
-    return unknownText();
+    const QString text = TimeRemainingText(figures);
+    return text.isEmpty() ? unknownText() : text;
 }
 
 QString healthText(const BatteryFigures &figures)
@@ -77,7 +44,7 @@ QString healthText(const BatteryFigures &figures)
     const QString health = percentText(figures.healthPercent);
     if (!figures.cycleCount)
         return health;
-    return health + u" ("_qs + TranslateString(u"cycles: %1"_qs).arg(*figures.cycleCount) + u')';
+    return health + u' ' + CycleCountText(*figures.cycleCount);
 }
 
 } // namespace
@@ -119,17 +86,17 @@ QString ReadingText(Reading reading, const BatteryFigures &figures)
     case Reading::Charge:
         return percentText(figures.percent);
     case Reading::State:
-        return stateText(figures);
+        return cellText(StateText(figures));
     case Reading::TimeRemaining:
         return timeRemainingText(figures);
     case Reading::PowerDraw:
-        return quantityText(figures.powerW, u"W");
+        return quantityText(figures.powerW, WattsText);
     case Reading::EnergyNow:
-        return quantityText(figures.energyNowWh, u"Wh");
+        return quantityText(figures.energyNowWh, WattHoursText);
     case Reading::EnergyFull:
-        return quantityText(figures.energyFullWh, u"Wh");
+        return quantityText(figures.energyFullWh, WattHoursText);
     case Reading::EnergyDesign:
-        return quantityText(figures.energyFullDesignWh, u"Wh");
+        return quantityText(figures.energyFullDesignWh, WattHoursText);
     case Reading::Health:
         return healthText(figures);
     case Reading::ChargeLimit:

@@ -26,7 +26,7 @@ QString statusLine(const BatteryFigures &figures)
     if (figures.healthPercent) {
         QString health = TranslateString(u"health %1 %"_qs).arg(*figures.healthPercent);
         if (figures.cycleCount)
-            health += u' ' + TranslateString(u"(%1 cycles)"_qs).arg(*figures.cycleCount);
+            health += u' ' + CycleCountText(*figures.cycleCount);
         parts.append(health);
     }
     if (figures.chargeLimitPercent)

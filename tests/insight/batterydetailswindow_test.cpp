@@ -90,7 +90,7 @@ TEST_F(BatteryDetailsWindowTest, OneBatteryShowsEachOfItsFigures)
         {u"Energy now"_qs, u"45.6 Wh"_qs},
         {u"Energy when full"_qs, u"53.7 Wh"_qs},
         {u"Design energy"_qs, u"57.0 Wh"_qs},
-        {u"Health"_qs, u"94 % (cycles: 312)"_qs},
+        {u"Health"_qs, u"94 % (312 cycles)"_qs},
         {u"Charge limit"_qs, u"80 %"_qs},
         {u"Technology"_qs, u"Li-ion"_qs},
         {u"Manufacturer"_qs, u"SMP"_qs},
@@ -128,8 +128,9 @@ TEST_F(BatteryDetailsWindowTest, FiguresNotKnownShowUnknownNeverZero)
     nothingKnown.name = u"BAT0"_qs;
     window.showReport(oneBattery(nothingKnown));
 
+    EXPECT_EQ(row(u"State"_qs), QStringList{u"State unknown"_qs});
     for (const QString &title :
-         {u"Charge"_qs, u"State"_qs, u"Time remaining"_qs, u"Power draw"_qs, u"Energy now"_qs,
+         {u"Charge"_qs, u"Time remaining"_qs, u"Power draw"_qs, u"Energy now"_qs,
           u"Energy when full"_qs, u"Design energy"_qs, u"Health"_qs, u"Charge limit"_qs,
           u"Technology"_qs, u"Manufacturer"_qs, u"Model"_qs})
         EXPECT_EQ(row(title), QStringList{u"Unknown"_qs}) << title.toStdString();
@@ -152,11 +153,12 @@ TEST_F(BatteryDetailsWindowTest, StatesAndTimesRemaining)
         {State::Charging, false, none, 3 * 3600 + 5 * 60, u"Charging"_qs,
          u"3 h 5 min until full"_qs},
         {State::Discharging, false, 7799, none, u"Discharging"_qs, u"2 h 10 min left"_qs},
-        {State::Discharging, false, 20, none, u"Discharging"_qs, u"1 min left"_qs},
-        {State::Full, false, none, none, u"Full"_qs, u"Unknown"_qs},
+        {State::Discharging, false, 20, none, u"Discharging"_qs, u"less than 1 min left"_qs},
+        {State::Discharging, false, 7200, none, u"Discharging"_qs, u"2 h left"_qs},
+        {State::Full, false, none, none, u"Fully charged"_qs, u"Unknown"_qs},
         {State::NotCharging, false, none, none, u"Not charging"_qs, u"Unknown"_qs},
         {State::NotCharging, true, none, none, u"Held at the charge limit"_qs, u"Unknown"_qs},
-        {State::Unknown, false, none, none, u"Unknown"_qs, u"Unknown"_qs},
+        {State::Unknown, false, none, none, u"State unknown"_qs, u"Unknown"_qs},
     };
     for (const Case &shown : cases) {
         BatteryFigures battery;

@@ -135,7 +135,7 @@ INSTANTIATE_TEST_SUITE_P(
             "Full", minuteSamples(1200, 1800, 100, 0, State::Full), State::Full, 100, {}, {}}),
     [](const auto &info) { return std::string(info.param.name); });
 
-TEST(EstimateTimesTest, TheSystemWaitsForTheAverageWhileEachBatteryTellsItsOwn)
+TEST(EstimateTimesTest, TheSystemWaitsForTheAverageWhileEachOfSeveralBatteriesTellsItsOwn)
 {
     InsightReport report;
     report.system.state = State::Discharging;
@@ -143,13 +143,19 @@ TEST(EstimateTimesTest, TheSystemWaitsForTheAverageWhileEachBatteryTellsItsOwn)
     report.system.powerW = 10;
     BatteryFigures battery = report.system;
     battery.name = u"BAT0"_qs;
-    report.batteries = {battery};
+    battery.energyNowWh = 15;
+    battery.powerW = 5;
+    report.batteries = {battery, battery};
 
     EstimateTimes(report, std::nullopt, {}, 0);
     EXPECT_EQ(report.system.secondsToEmpty, std::nullopt);
     EXPECT_EQ(report.batteries[0].secondsToEmpty, 3 * 3600);
     EstimateTimes(report, 15.0, {}, 0);
     EXPECT_EQ(report.system.secondsToEmpty, 2 * 3600);
+    // A lone battery shows the system's steadier time.
+    report.batteries.pop_back();
+    EstimateTimes(report, 15.0, {}, 0);
+    EXPECT_EQ(report.batteries[0].secondsToEmpty, 2 * 3600);
 }
 
 } // namespace
