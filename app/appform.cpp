@@ -50,6 +50,10 @@ TAppForm::TAppForm(QWidget *parent)
 
     connect(&TimerParam, &QTimer::timeout, this, &TAppForm::TimerParamTimer);
     connect(ui.Exit1, &QAction::triggered, this, &TAppForm::Exit1Click);
+    connect(ui.BatteryDetails1, &QAction::triggered, this, &TAppForm::detailsChosen);
+    // The language is loaded after the window is made.
+    connect(ui.File1, &QMenu::aboutToShow, this,
+            [this] { ui.BatteryDetails1->setText(TranslateString(u"&Battery Details..."_qs)); });
     connect(ui.CheckBoxFull, &QCheckBox::toggled, this, &TAppForm::CheckBoxFullClick);
     connect(ui.CheckBoxLow, &QCheckBox::toggled, this, &TAppForm::CheckBoxLowClick);
     connect(ui.TrackBar1, &QSlider::valueChanged, this, &TAppForm::TrackBar1Change);

@@ -65,6 +65,8 @@ signals:
     void aboutChosen();
     void languageChosen();
     void feedbackChosen();
+    // File > Battery Details...
+    void detailsChosen();
     // "Exit", or the window closed.
     void exitChosen();
     // 100 ms after the window first showed: where it goes next is the program's to say.

@@ -150,6 +150,8 @@ void AppFormUi::setupUi(QMainWindow *window)
     QMenuBar *menuBar = window->menuBar();
 
     File1 = menuBar->addMenu(u"&File"_qs);
+    BatteryDetails1 = File1->addAction(u"&Battery Details..."_qs);
+    File1->addSeparator();
     Exit1 = File1->addAction(menuIcon(u"exit"_qs), u"E&xit"_qs);
 
     Settings1 = menuBar->addMenu(u"&Settings"_qs);

@@ -32,6 +32,7 @@ struct AppFormUi
     QLabel *LabelLow = nullptr;
 
     QMenu *File1 = nullptr;
+    QAction *BatteryDetails1 = nullptr;
     QAction *Exit1 = nullptr;
     QMenu *Settings1 = nullptr;
     QMenu *SoundFiles1 = nullptr;

@@ -11,6 +11,7 @@
 #include "batterymonitor.h"
 #include "errorbox.h"
 #include "helpaddress.h"
+#include "insightrun.h"
 #include "lang/languagechoice.h"
 #include "lang/languages.h"
 #include "lang/restartscript.h"
@@ -28,6 +29,7 @@
 #include "windowtray.h"
 
 #include <QApplication>
+#include <QDateTime>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
@@ -48,6 +50,11 @@ Application::Application(const platform::ProgramPath &program, const QStringList
     , m_serverConfigured(serverConfigured)
     , m_monitor(new BatteryMonitor(platform::CreatePowerStatusReader(), this))
     , m_pause(new AlertPause(&std::chrono::system_clock::now, this))
+    , m_insight(new InsightRun(
+          std::make_unique<BatteryInsight>(platform::CreateBatteryDetailsReader(),
+                                           ChargeHistory(ChargeHistory::userFilePath()),
+                                           &QDateTime::currentSecsSinceEpoch),
+          this))
     , m_updateCheck(new UpdateCheckRun(&ProgramUpdateCheckContext, this))
     , m_window(std::make_unique<TAppForm>())
     , m_tray(new WindowTray(m_window.get()))
@@ -55,6 +62,17 @@ Application::Application(const platform::ProgramPath &program, const QStringList
     connect(m_monitor, &BatteryMonitor::displayChanged, m_window.get(), &TAppForm::ShowReading);
     connect(m_monitor, &BatteryMonitor::alert, this, &Application::presentAlert);
     connect(m_pause, &AlertPause::ended, this, &Application::presentHeldAlerts);
+    connect(m_insight, &InsightRun::chargeLimitNoticeDue, this, &Application::presentChargeLimit);
+    // A plug-in or an unplug: the time remaining follows at once.
+    connect(m_monitor, &BatteryMonitor::displayChanged, this,
+            [this](const BatteryDisplay &display) {
+                const bool sourceChanged = display.state != m_shownDisplay.state
+                                           || display.hasBattery != m_shownDisplay.hasBattery;
+                m_shownDisplay = display;
+                showToolTip();
+                if (sourceChanged)
+                    m_insight->readNow();
+            });
     connect(m_updateCheck, &UpdateCheckRun::checkFinished, m_window.get(),
             &TAppForm::showUpdateNotifications);
     connectWindow();
@@ -83,6 +101,7 @@ void Application::connectWindow()
     connect(window, &TAppForm::aboutChosen, this, &Application::showAbout);
     connect(window, &TAppForm::languageChosen, this, &Application::showLanguage);
     connect(window, &TAppForm::feedbackChosen, this, &Application::showFeedback);
+    connect(window, &TAppForm::detailsChosen, this, &Application::showDetails);
     connect(window, &TAppForm::exitChosen, this, &Application::quit);
     connect(window, &TAppForm::firstShown, this, &Application::placeStartedWindow);
     connect(window, &TAppForm::minimized, this, &Application::placeMinimizedWindow);
@@ -90,10 +109,8 @@ void Application::connectWindow()
 
 void Application::connectTray()
 {
-    connect(m_monitor, &BatteryMonitor::displayChanged, m_tray,
-            [this](const BatteryDisplay &display) {
-                m_tray->showToolTip(TrayToolTip(AppProductName, display));
-            });
+    connect(m_insight, &InsightRun::timeRemainingChanged, this, &Application::showToolTip);
+    connect(m_tray, &WindowTray::detailsChosen, this, &Application::showDetails);
     connect(m_tray, &WindowTray::pauseChosen, m_pause, &AlertPause::setPaused);
     connect(m_pause, &AlertPause::ended, m_tray, [this] { m_tray->showPaused(false); });
     connect(m_tray, &WindowTray::exitChosen, this, &Application::quit);
@@ -111,6 +128,21 @@ void Application::presentHeldAlerts(const QList<AlertKind> &held)
         if (m_alerts && m_monitor->isDue(kind))
             m_alerts->present(kind, m_monitor->batteryPercent());
     }
+}
+
+void Application::presentChargeLimit(const ChargeLimitNotice &notice)
+{
+    if (m_chargeLimitTold || !m_alerts || m_pause->isPaused())
+        return;
+    m_chargeLimitTold = true;
+    m_alerts->ModernNotificationGoster(ChargeLimitNotice::title(), notice.firstLine(),
+                                       notice.secondLine());
+}
+
+void Application::showToolTip()
+{
+    m_tray->showToolTip(
+        TrayToolTip(AppProductName, m_shownDisplay, m_insight->timeRemainingText()));
 }
 
 template <typename Handler>
@@ -143,6 +175,7 @@ void Application::FormCreate()
     // The first reading now, so that an alert already due fires before the window first shows.
     reportErrors([this] { m_monitor->Timer1Timer(); });
     m_monitor->start();
+    m_insight->start();
     if (!m_serverConfigured) {
         // Nothing could ever be sent: say so, rather than offer what cannot work.
         m_window->showNoServer(
@@ -189,6 +222,11 @@ void Application::applyAlertRules()
                             m_settings->alertLevel(AlertKind::Full));
     m_monitor->setLowAlert(m_settings->alertEnabled(AlertKind::Low),
                            m_settings->alertLevel(AlertKind::Low));
+    const auto level = [this](AlertKind kind) {
+        return m_settings->alertEnabled(kind) ? std::optional(m_settings->alertLevel(kind))
+                                              : std::nullopt;
+    };
+    m_insight->setAlertLevels(level(AlertKind::Full), level(AlertKind::Low));
 }
 
 template <typename Change>
@@ -295,6 +333,11 @@ void Application::showAbout() const
     TAboutBox box(m_executablePath);
     centreOnScreen(&box, m_window->screen());
     box.exec();
+}
+
+void Application::showDetails()
+{
+    m_insight->showDetails(m_window->screen());
 }
 
 void Application::showFeedback() const

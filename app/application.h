@@ -1,6 +1,7 @@
 #pragma once
 
 #include "alertkind.h"
+#include "batterydisplay.h"
 
 #include <QObject>
 #include <QString>
@@ -11,6 +12,8 @@
 class AlertPause;
 class AlertPresenter;
 class BatteryMonitor;
+class InsightRun;
+struct ChargeLimitNotice;
 class QWidget;
 class Settings;
 class TAppForm;
@@ -51,6 +54,7 @@ public:
     const AlertPresenter &alerts() const { return *m_alerts; }
     UpdateCheckRun &updateCheck() const { return *m_updateCheck; }
     WindowTray &tray() const { return *m_tray; }
+    InsightRun &insight() const { return *m_insight; }
 
     // Each change is stored at once and shown; a failed save is shown and the new value stays
     // in effect.
@@ -74,6 +78,8 @@ public:
     void showFeedback() const;
     // The language dialog, modal; confirming another language restarts into it.
     void showLanguage();
+    // The battery details window; not modal, one at a time.
+    void showDetails();
 
     // Ends the program at once, whatever is on screen or playing.
     void quit();
@@ -91,6 +97,9 @@ private:
     void presentAlert(AlertKind kind, int percent);
     // The pause is over: an alert it held back that is still due comes now.
     void presentHeldAlerts(const QList<AlertKind> &held);
+    // Once a run, unless the alerts are paused then.
+    void presentChargeLimit(const ChargeLimitNotice &notice);
+    void showToolTip();
     template <typename Handler>
     void reportErrors(Handler &&handler);
     // A change of the settings: stored at once, a failure shown, and the window shows the result.
@@ -121,6 +130,9 @@ private:
     std::unique_ptr<Settings> m_settings;
     BatteryMonitor *const m_monitor;
     AlertPause *const m_pause;
+    InsightRun *const m_insight;
+    bool m_chargeLimitTold = false;
+    BatteryDisplay m_shownDisplay; // the latest the monitor told
     std::unique_ptr<AlertPresenter> m_alerts;
     UpdateCheckRun *const m_updateCheck;
     // Last: the view goes first and the parts it shows outlive it.

@@ -3,13 +3,16 @@
 #include "base/serverconfig.h"
 #include "commandline.h"
 #include "displayopening.h"
+#include "insight/chargehistory.h"
 #include "lookandfeel.h"
 #include "platform/displayplatform.h"
 #include "platform/instancechannel.h"
 #include "platform/instancemarker.h"
 #include "platform/runningprogram.h"
 #include "startuprules.h"
+#include "statuscommand.h"
 
+#include <QDateTime>
 #include <QFileInfo>
 
 #include <cstdio>
@@ -43,6 +46,15 @@ int main(int argc, char **argv)
     case CommandLine::Action::ShowVersion:
         printLine(stdout, VersionText(program.path));
         return 0;
+    case CommandLine::Action::ShowStatus: {
+        const qint64 now = QDateTime::currentSecsSinceEpoch();
+        const auto reader = platform::CreateBatteryDetailsReader();
+        std::fputs(StatusOutput(command.json, *reader,
+                                ChargeHistory::readRecent(ChargeHistory::userFilePath(), now), now)
+                       .constData(),
+                   stdout);
+        return 0;
+    }
     case CommandLine::Action::Refuse:
         printLine(stderr, u"ampelora: "_qs + command.error);
         return 2;

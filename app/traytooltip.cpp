@@ -23,11 +23,13 @@ QString stateText(const BatteryDisplay &display)
 
 } // namespace
 
-QString TrayToolTip(const QString &product, const BatteryDisplay &display)
+QString TrayToolTip(const QString &product, const BatteryDisplay &display,
+                    const QString &timeRemaining)
 {
     QString text = product + u" — "_qs;
     // A reading of unknown charge shows "?" in the window; the tip says only what is known.
-    if (display.hasBattery && display.percentText != u"?"_qs)
+    const bool chargeKnown = display.hasBattery && display.percentText != u"?"_qs;
+    if (chargeKnown)
         text += QString::number(display.gaugeProgress) + u" %, "_qs;
-    return text + stateText(display);
+    return text + (chargeKnown && !timeRemaining.isEmpty() ? timeRemaining : stateText(display));
 }

@@ -12,6 +12,7 @@ WindowTray::WindowTray(QWidget *window)
     , m_window(window)
     , TrayIcon1(new QSystemTrayIcon(QApplication::windowIcon(), this))
     , m_menu(new QMenu(window))
+    , m_detailsEntry(m_menu->addAction(QString()))
     , m_showEntry(m_menu->addAction(QString()))
     , m_pauseEntry(m_menu->addAction(QString()))
     , m_exitEntry(new QAction(m_menu))
@@ -25,6 +26,7 @@ WindowTray::WindowTray(QWidget *window)
 
     updateTexts();
     connect(m_menu, &QMenu::aboutToShow, this, &WindowTray::updateTexts);
+    connect(m_detailsEntry, &QAction::triggered, this, &WindowTray::detailsChosen);
     connect(m_showEntry, &QAction::triggered, this, [this] {
         if (m_window->isVisible())
             SistemTepsisineKucult();
@@ -72,6 +74,7 @@ void WindowTray::showPaused(bool paused)
 void WindowTray::updateTexts()
 {
     // Each time the menu opens: the language is loaded after the tray is made.
+    m_detailsEntry->setText(TranslateString(u"&Battery Details..."_qs));
     m_showEntry->setText(m_window->isVisible() ? TranslateString(u"Hide"_qs)
                                                : TranslateString(u"Show"_qs));
     m_pauseEntry->setText(TranslateString(u"Pause Alerts for 1 Hour"_qs));

@@ -7,9 +7,9 @@ class QMenu;
 class QSystemTrayIcon;
 class QWidget;
 
-// The program's tray icon, and the main window's way into the tray and back out. Its menu shows
-// or hides the window, pauses the alerts for an hour and ends the program; its tip tells the
-// charge.
+// The program's tray icon, and the main window's way into the tray and back out. Its menu opens
+// the battery details, shows or hides the window, pauses the alerts for an hour and ends the
+// program; its tip tells the charge.
 class WindowTray final : public QObject
 {
     Q_OBJECT
@@ -31,6 +31,7 @@ public:
     const QMenu &menu() const { return *m_menu; }
 
 signals:
+    void detailsChosen();
     void pauseChosen(bool on);
     void exitChosen();
 
@@ -42,6 +43,7 @@ private:
     QWidget *const m_window;
     QSystemTrayIcon *const TrayIcon1;
     QMenu *const m_menu;
+    QAction *const m_detailsEntry;
     QAction *const m_showEntry;
     QAction *const m_pauseEntry;
     QAction *const m_exitEntry;

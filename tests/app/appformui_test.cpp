@@ -65,7 +65,7 @@ TEST_F(AppFormUiTest, EachMenuUnderlinesADifferentLetterOfEveryEntryAndKeepsItsW
     const QList<QAction *> fullSound = ui.SoundFiles1->actions().at(1)->menu()->actions();
     const Menu menus[] = {
         {"menu bar", window.menuBar()->actions(), {u"File"_qs, u"Settings"_qs, u"Help"_qs}},
-        {"File", ui.File1->actions(), {u"Exit"_qs}},
+        {"File", ui.File1->actions(), {u"Battery Details..."_qs, u"Exit"_qs}},
         {"Settings",
          ui.Settings1->actions(),
          {u"Sound Files"_qs, u"Auto Run at Startup"_qs, u"Auto Minimize at Startup"_qs,
@@ -103,6 +103,7 @@ TEST_F(AppFormUiTest, AltAndTheLettersOrF10ChooseAnEntry)
     };
     const Case cases[] = {
         {Qt::ALT | Qt::Key_F, "x", &AppFormUi::Exit1},
+        {Qt::ALT | Qt::Key_F, "b", &AppFormUi::BatteryDetails1},
         {QKeyCombination(Qt::Key_F10), "x", &AppFormUi::Exit1},
         {Qt::ALT | Qt::Key_S, "sls", &AppFormUi::SelectFile1},
         {Qt::ALT | Qt::Key_S, "sln", &AppFormUi::NoSound1},

@@ -2,6 +2,7 @@
 #include "app/appform.h"
 #include "app/application.h"
 #include "app/helpaddress.h"
+#include "app/insightrun.h"
 #include "app/settings.h"
 #include "app/trackbar.h"
 #include "app/windowtray.h"
@@ -28,6 +29,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMessageBox>
+#include <QPointer>
 #include <QSlider>
 #include <QSystemTrayIcon>
 #include <QTemporaryDir>
@@ -88,6 +90,8 @@ private:
     // No power supply at all unless a test plugs one in.
     QTemporaryDir m_power;
     ScopedFolderVariable m_configHome{"XDG_CONFIG_HOME", m_config.path()};
+    // The charge history goes there.
+    ScopedFolderVariable m_stateHome{"XDG_STATE_HOME", m_config.filePath(u"state"_qs)};
     ScopedFolderVariable m_powerRoot{"AMPELORA_POWER_SUPPLY_ROOT", m_power.path()};
 };
 
@@ -345,10 +349,19 @@ TEST(ApplicationBatteryTest, PausedAlertsAreHeldAndOneStillDueComesWhenThePauseE
     ASSERT_NE(trayIcon, nullptr);
     EXPECT_EQ(trayIcon->toolTip(), u"Ampelora — 95 %, charging"_qs);
 
-    // The menu: show, pause, a separator, exit.
+    // The menu: details, show, pause, a separator, exit.
     const QList<QAction *> entries = app->tray().menu().actions();
-    ASSERT_EQ(entries.size(), 4);
-    QAction *pauseEntry = entries.at(1);
+    ASSERT_EQ(entries.size(), 5);
+    // Battery Details... opens one window, and a second choice brings the same one back.
+    entries.at(0)->trigger();
+    QPointer<BatteryDetailsWindow> details = app->insight().detailsWindow();
+    ASSERT_NE(details, nullptr);
+    entries.at(0)->trigger();
+    EXPECT_EQ(app->insight().detailsWindow(), details);
+    details->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(details, nullptr) << "the closed window lives on";
+    QAction *pauseEntry = entries.at(2);
     EXPECT_EQ(pauseEntry->text(), u"Pause Alerts for 1 Hour"_qs);
     pauseEntry->trigger();
     ASSERT_TRUE(pauseEntry->isChecked());

@@ -32,4 +32,16 @@ TEST(TrayToolTipTest, TheChargeAndTheStateOnOneLine)
         EXPECT_EQ(TrayToolTip(u"Ampelora"_qs, c.display), c.tip);
 }
 
+TEST(TrayToolTipTest, TheTimeRemainingTakesThePlaceOfTheStateWhereTheChargeIsKnown)
+{
+    const BatteryDisplay discharging{
+        true, 64, u"64%"_qs, u"Discharging"_qs, Tone::Black, State::Discharging};
+    EXPECT_EQ(TrayToolTip(u"Ampelora"_qs, discharging, u"2 h 10 min left"_qs),
+              u"Ampelora — 64 %, 2 h 10 min left"_qs);
+    const BatteryDisplay unknown{
+        true, 0, u"?"_qs, u"Discharging"_qs, Tone::Red, State::Discharging};
+    EXPECT_EQ(TrayToolTip(u"Ampelora"_qs, unknown, u"2 h 10 min left"_qs),
+              u"Ampelora — discharging"_qs);
+}
+
 } // namespace

@@ -10,16 +10,6 @@ settings_file AlertFull=ON AlertLow=ON AlertLowPercent=20 >"$program_dir/setting
 start_app
 wait_for_main_window
 
-# The alert windows carry the main window's title, as utility windows.
-alert_windows() {
-  local id
-  for id in $(xdotool search --onlyvisible --name "$MAIN_TITLE" 2>/dev/null || true); do
-    if xprop -id "$id" _NET_WM_WINDOW_TYPE 2>/dev/null | grep -q '_NET_WM_WINDOW_TYPE_UTILITY'; then
-      echo "$id"
-    fi
-  done
-}
-alert_count_is() { [ "$(alert_windows | wc -l)" -eq "$1" ]; }
 
 # A settled alert window touches the screen's right and bottom edges (no panel here).
 in_corner() {

@@ -7,13 +7,7 @@ start_tray
 # Plugged in above the full level: the full alert comes at start-up, with its sound.
 full_alert_due MinimizeToSystemTray=ON
 
-alert_shown() {
-  local id
-  for id in $(xdotool search --onlyvisible --name "$MAIN_TITLE" 2>/dev/null || true); do
-    xprop -id "$id" _NET_WM_WINDOW_TYPE 2>/dev/null | grep -q '_NET_WM_WINDOW_TYPE_UTILITY' && return 0
-  done
-  return 1
-}
+alert_shown() { [ -n "$(alert_windows)" ]; }
 
 ended() { ! kill -0 "$app_pid" 2>/dev/null; }
 
@@ -30,7 +24,7 @@ main=$(visible_main_window)
 xdotool windowactivate --sync "$main"
 xdotool mousemove --window "$main" 15 10 click 1
 sleep 0.5
-xdotool key Down Return
+xdotool key Down Down Return
 expect_end "Exit with an alert on screen"
 
 # The close button while the alert is on screen.

@@ -90,6 +90,17 @@ any_main_window() {
   main_windows | sed -n 1p
 }
 
+# The alert windows carry the main window's title, as utility windows.
+alert_windows() {
+  local id
+  for id in $(xdotool search --onlyvisible --name "$MAIN_TITLE" 2>/dev/null || true); do
+    if xprop -id "$id" _NET_WM_WINDOW_TYPE 2>/dev/null | grep -q '_NET_WM_WINDOW_TYPE_UTILITY'; then
+      echo "$id"
+    fi
+  done
+}
+alert_count_is() { [ "$(alert_windows | wc -l)" -eq "$1" ]; }
+
 has_main_window() { [ -n "$(any_main_window)" ]; }
 has_visible_main_window() { [ -n "$(visible_main_window)" ]; }
 

@@ -1,0 +1,97 @@
+#include "insightrun.h"
+
+#include "insight/figuretexts.h"
+#include "notify/formcontrols.h"
+
+#include <QDateTime>
+
+#include <utility>
+
+InsightRun::InsightRun(std::unique_ptr<BatteryInsight> insight, QObject *parent)
+    : QObject(parent)
+    , m_insight(std::move(insight))
+{
+    connect(m_insight.get(), &BatteryInsight::reportChanged, this, &InsightRun::reportChanged);
+    connect(m_insight.get(), &BatteryInsight::historyChanged, this, [this] {
+        if (m_details)
+            m_details->showHistory(m_insight->history().recent(),
+                                   QDateTime::currentSecsSinceEpoch());
+    });
+}
+
+InsightRun::~InsightRun()
+{
+    delete m_details;
+}
+
+void InsightRun::start()
+{
+    m_started = true;
+    m_insight->start();
+}
+
+void InsightRun::setAlertLevels(std::optional<int> fullLevel, std::optional<int> lowLevel)
+{
+    if (fullLevel == m_fullLevel && lowLevel == m_lowLevel)
+        return;
+    m_fullLevel = fullLevel;
+    m_lowLevel = lowLevel;
+    showInDetails();
+    if (const auto due = notice())
+        emit chargeLimitNoticeDue(*due);
+}
+
+void InsightRun::readNow()
+{
+    // Before the start the history is not loaded yet; the start reads at once anyway.
+    if (m_started)
+        m_insight->readNow();
+}
+
+void InsightRun::showDetails(const QScreen *screen)
+{
+    if (m_details) {
+        m_details->showNormal();
+        m_details->raise();
+        m_details->activateWindow();
+        return;
+    }
+    m_details = new BatteryDetailsWindow;
+    showInDetails();
+    m_details->showHistory(m_insight->history().recent(), QDateTime::currentSecsSinceEpoch());
+    centreOnScreen(m_details, screen);
+    m_details->show();
+}
+
+QString InsightRun::timeRemainingText() const
+{
+    return m_timeRemaining;
+}
+
+void InsightRun::reportChanged(const InsightReport &report)
+{
+    showInDetails();
+    if (QString time = TimeRemainingText(report.system); time != m_timeRemaining) {
+        m_timeRemaining = std::move(time);
+        emit timeRemainingChanged();
+    }
+    if (const auto due = notice())
+        emit chargeLimitNoticeDue(*due);
+}
+
+std::optional<ChargeLimitNotice> InsightRun::notice() const
+{
+    const auto &report = m_insight->report();
+    return report ? ChargeLimitNoticeFor(*report, m_fullLevel) : std::nullopt;
+}
+
+void InsightRun::showInDetails() const
+{
+    if (!m_details)
+        return;
+    if (const auto &report = m_insight->report())
+        m_details->showReport(*report);
+    m_details->showLevels(m_fullLevel, m_lowLevel);
+    const auto due = notice();
+    m_details->showNotice(due ? due->firstLine() + u' ' + due->secondLine() : QString());
+}
