@@ -63,6 +63,7 @@ Application::Application(const platform::ProgramPath &program, const QStringList
     connect(m_monitor, &BatteryMonitor::alert, this, &Application::presentAlert);
     connect(m_pause, &AlertPause::ended, this, &Application::presentHeldAlerts);
     connect(m_insight, &InsightRun::chargeLimitNoticeDue, this, &Application::presentChargeLimit);
+    connect(m_monitor, &BatteryMonitor::readingTaken, m_insight, &InsightRun::tick);
     // A plug-in or an unplug: the time remaining follows at once.
     connect(m_monitor, &BatteryMonitor::displayChanged, this,
             [this](const BatteryDisplay &display) {

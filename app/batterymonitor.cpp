@@ -45,6 +45,7 @@ void BatteryMonitor::Timer1Timer()
 {
     if (const std::optional<PowerStatus> status = m_reader->read())
         show(evaluate(*status));
+    emit readingTaken();
 }
 
 BatteryDisplay BatteryMonitor::evaluate(const PowerStatus &status)

@@ -7,6 +7,12 @@
 
 #include <utility>
 
+namespace {
+
+constexpr qint64 DetailsReadingIntervalSeconds = 5;
+
+} // namespace
+
 InsightRun::InsightRun(std::unique_ptr<BatteryInsight> insight, QObject *parent)
     : QObject(parent)
     , m_insight(std::move(insight))
@@ -41,6 +47,12 @@ void InsightRun::setAlertLevels(std::optional<int> fullLevel, std::optional<int>
         emit chargeLimitNoticeDue(*due);
 }
 
+void InsightRun::tick()
+{
+    if (m_started)
+        m_insight->tick();
+}
+
 void InsightRun::readNow()
 {
     // Before the start the history is not loaded yet; the start reads at once anyway.
@@ -57,6 +69,10 @@ void InsightRun::showDetails(const QScreen *screen)
         return;
     }
     m_details = new BatteryDetailsWindow;
+    // Fresh figures while someone looks; the idle pace again once the window is gone.
+    m_insight->setReadingInterval(DetailsReadingIntervalSeconds);
+    connect(m_details, &QObject::destroyed, this,
+            [this] { m_insight->setReadingInterval(BatteryInsight::IdleReadingIntervalSeconds); });
     showInDetails();
     m_details->showHistory(m_insight->history().recent(), QDateTime::currentSecsSinceEpoch());
     centreOnScreen(m_details, screen);

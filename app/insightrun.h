@@ -27,6 +27,8 @@ public:
     void start();
     // The alert levels in effect; none for an alert that is off.
     void setAlertLevels(std::optional<int> fullLevel, std::optional<int> lowLevel);
+    // Each second, from the battery monitor's reading.
+    void tick();
     // After the power source changed: a fresh reading rather than one up to ten seconds old.
     void readNow();
     // Opens the details window centred on screen, or brings the open one to the front.

@@ -1,4 +1,6 @@
 #include "app/batterymonitor.h"
+#include "insight/batteryinsight.h"
+#include "platform/batterydetails.h"
 #include "platform/powerstatus.h"
 
 #include <QDir>
@@ -79,5 +81,23 @@ void ReadingAndAlertRules(benchmark::State &state)
         monitor.Timer1Timer();
 }
 BENCHMARK(ReadingAndAlertRules);
+
+// What the battery insight does every half minute: the batteries read in full, their figures
+// and the time remaining.
+void InsightReading(benchmark::State &state)
+{
+    const QTemporaryDir folder;
+    if (!laptopReader(state, folder))
+        return;
+    qputenv("AMPELORA_POWER_SUPPLY_ROOT", QFile::encodeName(folder.path()));
+    const auto reader = platform::CreateBatteryDetailsReader();
+    qunsetenv("AMPELORA_POWER_SUPPLY_ROOT");
+    for ([[maybe_unused]] auto _ : state) {
+        InsightReport report = FiguresOf(reader->read().value_or(platform::PowerDetails{}));
+        EstimateTimes(report, report.system.powerW, {}, 0);
+        benchmark::DoNotOptimize(report);
+    }
+}
+BENCHMARK(InsightReading);
 
 } // namespace

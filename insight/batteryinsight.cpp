@@ -33,8 +33,6 @@ BatteryInsight::BatteryInsight(std::unique_ptr<platform::BatteryDetailsReader> r
     , m_history(std::move(history))
     , m_clock(std::move(clock))
 {
-    m_timer.setInterval(ReadingIntervalMs);
-    connect(&m_timer, &QTimer::timeout, this, &BatteryInsight::readNow);
 }
 
 BatteryInsight::~BatteryInsight() = default;
@@ -45,12 +43,20 @@ void BatteryInsight::start()
     if (!m_history.recent().empty())
         m_lastSampleTime = m_history.recent().back().time;
     readNow();
-    m_timer.start();
+}
+
+void BatteryInsight::tick()
+{
+    const qint64 now = m_clock();
+    if (!m_lastReadingTime || now - *m_lastReadingTime >= m_readingInterval
+        || now < *m_lastReadingTime)
+        readNow();
 }
 
 void BatteryInsight::readNow()
 {
     const qint64 now = m_clock();
+    m_lastReadingTime = now;
     const std::optional<platform::PowerDetails> details = m_reader->read();
     if (!details)
         return;

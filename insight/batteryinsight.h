@@ -6,7 +6,6 @@
 #include "platform/batterydetails.h"
 
 #include <QObject>
-#include <QTimer>
 
 #include <functional>
 #include <memory>
@@ -18,15 +17,16 @@
 void EstimateTimes(InsightReport &report, std::optional<double> systemDrawW,
                    const std::vector<ChargeSample> &history, qint64 now);
 
-// Reads the batteries in full every ten seconds (the alerts read their charge every second and
-// need no more), keeps the system's draw averaged for a steady time remaining, and adds a sample
-// to the charge history once a minute.
+// Reads the batteries in full every half minute, or as often as the caller asks while someone
+// looks (the alerts read their charge every second and need no more), keeps the system's draw
+// averaged for a steady time remaining, and adds a sample to the charge history once a minute. It has no timer: the caller's reading timer ticks it, so
+// that it costs the machine no wake-up of its own.
 class BatteryInsight final : public QObject
 {
     Q_OBJECT
 
 public:
-    static constexpr int ReadingIntervalMs = 10000;
+    static constexpr qint64 IdleReadingIntervalSeconds = 30;
     static constexpr qint64 SampleIntervalSeconds = 60;
     // Seconds since the epoch: the history's times, which outlive the run.
     using Clock = std::function<qint64()>;
@@ -35,8 +35,12 @@ public:
                    Clock clock, QObject *parent = nullptr);
     ~BatteryInsight() override;
 
-    // Loads the history, reads at once and then every ten seconds.
+    // Loads the history and reads at once.
     void start();
+    // A tick of the caller's timer: a reading when the interval has passed by the clock since the
+    // last (or the clock went back).
+    void tick();
+    void setReadingInterval(qint64 seconds) { m_readingInterval = seconds; }
     // One reading now: after a plug-in or an unplug, so that the report does not lag.
     void readNow();
 
@@ -57,7 +61,8 @@ private:
     std::unique_ptr<platform::BatteryDetailsReader> m_reader;
     ChargeHistory m_history;
     Clock m_clock;
-    QTimer m_timer;
+    qint64 m_readingInterval = IdleReadingIntervalSeconds;
+    std::optional<qint64> m_lastReadingTime;
     DrawAverage m_draw;
     std::optional<InsightReport> m_report;
     std::optional<qint64> m_lastSampleTime;

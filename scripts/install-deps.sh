@@ -10,8 +10,9 @@ packages=(
   # sound: GStreamer decoders (libav for AAC and AIFF), ALSA output, libcanberra and its theme
   libgstreamer1.0-dev gstreamer1.0-plugins-base gstreamer1.0-plugins-good gstreamer1.0-libav
   gstreamer1.0-alsa libcanberra-dev libvorbis-dev
-  # sound tests and tools/make-alert-sounds.sh: make and measure sound files
-  gstreamer1.0-tools sox
+  # sound tests and tools/make-alert-sounds.sh: make and measure sound files; timing the status
+  # line (tools/measure-status.sh)
+  gstreamer1.0-tools sox hyperfine
   # online tests: the loopback stand-in for the maker's server and its test CA
   python3 openssl
   # looks: a free Tahoma

@@ -1,5 +1,6 @@
-// The insight over a run, on a clock of the test's own: a sample a minute into the history, none
-// invented for a sleeping machine, and the report told only when it changes.
+// The insight over a run, on a clock of the test's own: a reading every ten seconds of ticks, a
+// sample a minute into the history, none invented for a sleeping machine, and the report told
+// only when it changes.
 #include "insight/batteryinsight.h"
 #include "tests/scratchfiles.h"
 
@@ -14,14 +15,21 @@ using State = platform::BatteryDetails::State;
 class FakeDetailsReader final : public platform::BatteryDetailsReader
 {
 public:
-    explicit FakeDetailsReader(platform::PowerDetails *details)
+    explicit FakeDetailsReader(platform::PowerDetails *details, int *reads = nullptr)
         : m_details(details)
+        , m_reads(reads)
     {
     }
-    std::optional<platform::PowerDetails> read() override { return *m_details; }
+    std::optional<platform::PowerDetails> read() override
+    {
+        if (m_reads)
+            ++*m_reads;
+        return *m_details;
+    }
 
 private:
     platform::PowerDetails *m_details;
+    int *m_reads;
 };
 
 class BatteryInsightTest : public ScratchFolderTest
@@ -44,22 +52,22 @@ protected:
     {
         if (!m_insight) {
             m_insight = std::make_unique<BatteryInsight>(
-                std::make_unique<FakeDetailsReader>(&details),
+                std::make_unique<FakeDetailsReader>(&details, &reads),
                 ChargeHistory(dir.path() + u"/charge-history.txt"_qs), [this] { return now; });
         }
         return *m_insight;
     }
 
-    // Readings every ten seconds until the clock reaches end.
-    void readUntil(qint64 end)
+    // The caller's timer ticks every second until the clock reaches end.
+    void tickUntil(qint64 end)
     {
-        for (; now < end; now += 10)
-            insight().readNow();
-        now = end;
+        for (; now < end; ++now)
+            insight().tick();
     }
 
     platform::PowerDetails details;
     qint64 now = 1'800'000'000;
+    int reads = 0;
 
 private:
     std::unique_ptr<BatteryInsight> m_insight;
@@ -70,8 +78,18 @@ TEST_F(BatteryInsightTest, TheTimeRemainingComesOnceTheDrawHasSettled)
     insight().start();
     ASSERT_TRUE(insight().report());
     EXPECT_EQ(insight().report()->system.secondsToEmpty, std::nullopt);
-    readUntil(now + 30);
+    tickUntil(now + 31);
     EXPECT_EQ(insight().report()->system.secondsToEmpty, 2 * 3600);
+}
+
+TEST_F(BatteryInsightTest, ReadsEveryHalfMinuteAndAsOftenAsAskedWhileSomeoneLooks)
+{
+    insight().start();
+    tickUntil(now + 120);
+    EXPECT_EQ(reads, 4);
+    insight().setReadingInterval(5);
+    tickUntil(now + 60);
+    EXPECT_EQ(reads, 4 + 12);
 }
 
 TEST_F(BatteryInsightTest, OneSampleAMinuteAndAGapForASleep)
@@ -79,7 +97,7 @@ TEST_F(BatteryInsightTest, OneSampleAMinuteAndAGapForASleep)
     const qint64 start = now;
     QSignalSpy changes(&insight(), &BatteryInsight::historyChanged);
     insight().start();
-    readUntil(start + 180);
+    tickUntil(start + 180);
     EXPECT_EQ(changes.size(), 3);
     // Asleep for an hour: the first reading after it is the next sample.
     now += 3600;
