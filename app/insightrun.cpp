@@ -17,7 +17,7 @@ InsightRun::InsightRun(std::unique_ptr<BatteryInsight> insight, QObject *parent)
     : QObject(parent)
     , m_insight(std::move(insight))
 {
-    connect(m_insight.get(), &BatteryInsight::reportChanged, this, &InsightRun::reportChanged);
+    connect(m_insight.get(), &BatteryInsight::reportChanged, this, &InsightRun::takeReport);
     connect(m_insight.get(), &BatteryInsight::historyChanged, this, [this] {
         if (m_details)
             m_details->showHistory(m_insight->history().recent(),
@@ -84,7 +84,7 @@ QString InsightRun::timeRemainingText() const
     return m_timeRemaining;
 }
 
-void InsightRun::reportChanged(const InsightReport &report)
+void InsightRun::takeReport(const InsightReport &report)
 {
     showInDetails();
     if (QString time = TimeRemainingText(report.system); time != m_timeRemaining) {

@@ -48,7 +48,7 @@ signals:
 private:
     Q_DISABLE_COPY_MOVE(InsightRun)
 
-    void reportChanged(const InsightReport &report);
+    void takeReport(const InsightReport &report);
     std::optional<ChargeLimitNotice> notice() const;
     void showInDetails() const;
 

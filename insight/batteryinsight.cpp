@@ -77,6 +77,6 @@ void BatteryInsight::sample(const BatteryFigures &system, qint64 now)
         && now >= *m_lastSampleTime)
         return;
     m_lastSampleTime = now;
-    m_history.append({now, system.percent, system.state, system.powerW});
+    m_history.addSample({now, system.percent, system.state, system.powerW});
     emit historyChanged();
 }

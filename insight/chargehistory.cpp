@@ -71,12 +71,12 @@ bool parseLine(QByteArrayView text, ChargeSample &sample)
 
 namespace ChargeHistoryFile {
 
-QByteArray header()
+QByteArray headerLine()
 {
     return QByteArrayLiteral("# Ampelora charge history 1\n");
 }
 
-QByteArray line(const ChargeSample &sample)
+QByteArray sampleLine(const ChargeSample &sample)
 {
     const char state =
         std::ranges::find(StateLetters, sample.state, &std::pair<State, char>::first)->second;
@@ -86,9 +86,9 @@ QByteArray line(const ChargeSample &sample)
            + '\n';
 }
 
-bool parse(QByteArrayView text, std::vector<ChargeSample> &samples)
+bool parseSamples(QByteArrayView text, std::vector<ChargeSample> &samples)
 {
-    const QByteArray expected = header();
+    const QByteArray expected = headerLine();
     if (!text.startsWith(expected))
         return false;
     text = text.sliced(expected.size());
@@ -133,7 +133,7 @@ std::vector<ChargeSample> ChargeHistory::readRecent(const QString &path, qint64 
 {
     const platform::SmallFileContents file = platform::readSmallFile(path, LargestFile);
     std::vector<ChargeSample> samples;
-    if (!file.failure.isEmpty() || !ChargeHistoryFile::parse(file.bytes, samples))
+    if (!file.failure.isEmpty() || !ChargeHistoryFile::parseSamples(file.bytes, samples))
         return {};
     return recentOf(samples, now);
 }
@@ -151,7 +151,7 @@ void ChargeHistory::load(qint64 now)
     if (!file.exists)
         return;
     std::vector<ChargeSample> samples;
-    if (!file.failure.isEmpty() || !ChargeHistoryFile::parse(file.bytes, samples)) {
+    if (!file.failure.isEmpty() || !ChargeHistoryFile::parseSamples(file.bytes, samples)) {
         // Kept for whoever wants to look; the history starts anew.
         qCWarning(lcInsight).noquote()
             << logLine(u"The charge history %1 is damaged; it is kept as %1.damaged and a new "
@@ -169,7 +169,7 @@ void ChargeHistory::load(qint64 now)
         rewrite(now);
 }
 
-void ChargeHistory::append(const ChargeSample &sample)
+void ChargeHistory::addSample(const ChargeSample &sample)
 {
     m_recent.push_back(sample);
     const auto recentStart = std::ranges::find_if(m_recent, [&sample](const ChargeSample &kept) {
@@ -180,9 +180,9 @@ void ChargeHistory::append(const ChargeSample &sample)
         QDir().mkpath(QFileInfo(m_path).path());
         // A file removed meanwhile starts again with its header.
         platform::appendToSmallFile(m_path, !QFileInfo::exists(m_path)
-                                                ? ChargeHistoryFile::header()
-                                                      + ChargeHistoryFile::line(sample)
-                                                : ChargeHistoryFile::line(sample));
+                                                ? ChargeHistoryFile::headerLine()
+                                                      + ChargeHistoryFile::sampleLine(sample)
+                                                : ChargeHistoryFile::sampleLine(sample));
         ++m_linesInFile;
     } catch (const SystemError &error) {
         qCWarning(lcInsight).noquote() << logLine(u"Cannot add to the charge history %1: %2"_qs.arg(
@@ -197,13 +197,13 @@ void ChargeHistory::rewrite(qint64 now)
 {
     const platform::SmallFileContents file = platform::readSmallFile(m_path, LargestFile);
     std::vector<ChargeSample> samples;
-    if (!file.failure.isEmpty() || !ChargeHistoryFile::parse(file.bytes, samples))
+    if (!file.failure.isEmpty() || !ChargeHistoryFile::parseSamples(file.bytes, samples))
         return; // the next load deals with it
-    QByteArray kept = ChargeHistoryFile::header();
+    QByteArray kept = ChargeHistoryFile::headerLine();
     qint64 lines = 0;
     for (const ChargeSample &sample : samples) {
         if (sample.time > now - KeptSeconds) {
-            kept += ChargeHistoryFile::line(sample);
+            kept += ChargeHistoryFile::sampleLine(sample);
             ++lines;
         }
     }

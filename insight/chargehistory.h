@@ -34,7 +34,7 @@ public:
     void load(qint64 now);
     // Adds a sample at the end; once the file holds a day more than it keeps, it is rewritten
     // without the samples older than seven days. A failure is logged and the sample kept in memory.
-    void append(const ChargeSample &sample);
+    void addSample(const ChargeSample &sample);
 
     // The samples of the last 24 hours, oldest first.
     const std::vector<ChargeSample> &recent() const { return m_recent; }
@@ -52,10 +52,10 @@ private:
 // with "-" for an unknown percent or power.
 namespace ChargeHistoryFile {
 
-QByteArray header();
-QByteArray line(const ChargeSample &sample);
+QByteArray headerLine();
+QByteArray sampleLine(const ChargeSample &sample);
 // The samples of text in order; false when it is no history file or a line is damaged. A last
 // line cut short (no line break: a crash while appending) is left out.
-bool parse(QByteArrayView text, std::vector<ChargeSample> &samples);
+bool parseSamples(QByteArrayView text, std::vector<ChargeSample> &samples);
 
 } // namespace ChargeHistoryFile

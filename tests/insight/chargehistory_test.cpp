@@ -40,7 +40,7 @@ TEST_F(ChargeHistoryTest, SamplesSurviveARestartUnknownsIncluded)
         ChargeHistory history(path());
         history.load(Now - 180);
         for (const ChargeSample &sample : samples)
-            history.append(sample);
+            history.addSample(sample);
     }
     EXPECT_EQ(loaded(Now + 3600), samples);
     EXPECT_EQ(readBytes(path()), "# Ampelora charge history 1\n" + QByteArray::number(Now - 120)
@@ -50,9 +50,9 @@ TEST_F(ChargeHistoryTest, SamplesSurviveARestartUnknownsIncluded)
 
 TEST_F(ChargeHistoryTest, KeepsSevenDaysInTheFileAndOneInMemory)
 {
-    QByteArray text = ChargeHistoryFile::header();
+    QByteArray text = ChargeHistoryFile::headerLine();
     for (qint64 time = Now - 8 * Day; time < Now; time += 3600)
-        text += ChargeHistoryFile::line({time, 50, State::Discharging, 5.0});
+        text += ChargeHistoryFile::sampleLine({time, 50, State::Discharging, 5.0});
     QDir().mkpath(QFileInfo(path()).path());
     writeBytes(path(), text);
 
@@ -62,7 +62,7 @@ TEST_F(ChargeHistoryTest, KeepsSevenDaysInTheFileAndOneInMemory)
     EXPECT_GT(recent.front().time, Now - Day);
     // The eighth day is gone from the file.
     std::vector<ChargeSample> kept;
-    ASSERT_TRUE(ChargeHistoryFile::parse(readBytes(path()), kept));
+    ASSERT_TRUE(ChargeHistoryFile::parseSamples(readBytes(path()), kept));
     EXPECT_EQ(kept.size(), 167u);
     EXPECT_GT(kept.front().time, Now - 7 * Day);
 }
@@ -73,9 +73,9 @@ TEST_F(ChargeHistoryTest, ALongRunRewritesTheFileBeforeItGrowsPastEightDays)
     history.load(Now);
     const qint64 minutes = 8 * 24 * 60 + 1;
     for (qint64 minute = 0; minute < minutes; ++minute)
-        history.append({Now + minute * 60, 50, State::Discharging, 5.0});
+        history.addSample({Now + minute * 60, 50, State::Discharging, 5.0});
     std::vector<ChargeSample> kept;
-    ASSERT_TRUE(ChargeHistoryFile::parse(readBytes(path()), kept));
+    ASSERT_TRUE(ChargeHistoryFile::parseSamples(readBytes(path()), kept));
     EXPECT_LE(qint64(kept.size()), 8 * 24 * 60);
     EXPECT_GT(kept.front().time, Now + (minutes - 1) * 60 - 7 * Day - 60);
     EXPECT_EQ(history.recent().size(), 24u * 60);
@@ -83,8 +83,9 @@ TEST_F(ChargeHistoryTest, ALongRunRewritesTheFileBeforeItGrowsPastEightDays)
 
 TEST_F(ChargeHistoryTest, ADamagedOrForeignFileIsKeptAsideAndANewOneStarted)
 {
-    const QByteArray good = ChargeHistoryFile::header()
-                            + ChargeHistoryFile::line({Now - 60, 50, State::Full, std::nullopt});
+    const QByteArray good =
+        ChargeHistoryFile::headerLine()
+        + ChargeHistoryFile::sampleLine({Now - 60, 50, State::Full, std::nullopt});
     const QByteArrayList damagedFiles{
         "some other program's notes\n", good + "1800000000 50 X -\n",
         good + "1800000000 150 D -\n",  good + "1800000000 50 D -3\n",
@@ -98,7 +99,7 @@ TEST_F(ChargeHistoryTest, ADamagedOrForeignFileIsKeptAsideAndANewOneStarted)
         history.load(Now);
         EXPECT_TRUE(history.recent().empty());
         EXPECT_EQ(readBytes(path() + u".damaged"_qs), damaged);
-        history.append({Now, 40, State::Discharging, 7.0});
+        history.addSample({Now, 40, State::Discharging, 7.0});
         EXPECT_EQ(loaded(Now + 1).size(), 1u);
         QFile::remove(path());
     }
@@ -107,8 +108,8 @@ TEST_F(ChargeHistoryTest, ADamagedOrForeignFileIsKeptAsideAndANewOneStarted)
 TEST_F(ChargeHistoryTest, ALineCutShortByACrashIsLeftOut)
 {
     QDir().mkpath(QFileInfo(path()).path());
-    writeBytes(path(), ChargeHistoryFile::header()
-                           + ChargeHistoryFile::line({Now - 60, 50, State::Discharging, 5.0})
+    writeBytes(path(), ChargeHistoryFile::headerLine()
+                           + ChargeHistoryFile::sampleLine({Now - 60, 50, State::Discharging, 5.0})
                            + "1800000000 4");
     EXPECT_EQ(loaded().size(), 1u);
     EXPECT_FALSE(QFileInfo::exists(path() + u".damaged"_qs));
@@ -122,7 +123,7 @@ TEST_F(ChargeHistoryTest, APlantedLinkIsNeverWrittenThrough)
     ASSERT_TRUE(QFile::link(target, path()));
     ChargeHistory history(path());
     history.load(Now);
-    history.append({Now, 40, State::Discharging, 7.0});
+    history.addSample({Now, 40, State::Discharging, 7.0});
     EXPECT_EQ(readBytes(target), "not the program's");
     EXPECT_EQ(history.recent().size(), 1u);
 }
