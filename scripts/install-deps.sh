@@ -15,6 +15,8 @@ packages=(
   gstreamer1.0-tools sox hyperfine
   # online tests: the loopback stand-in for the maker's server and its test CA
   python3 openssl
+  # desktop notification tests: a private session bus and a stand-in notification service
+  dbus python3-dbusmock
   # looks: a free Tahoma
   fonts-wine fonts-dejavu-core
   # end-to-end tests: a screen, a window manager, a tray host, and tools to drive and look

@@ -1,0 +1,54 @@
+#pragma once
+
+#include <QString>
+#include <QtGlobal>
+
+#include <functional>
+#include <memory>
+#include <optional>
+
+namespace platform {
+
+// One notification for the desktop's notification service.
+struct DesktopNotification
+{
+    enum class Urgency { Low, Normal, Critical };
+
+    QString appName;
+    QString iconName; // a name of the icon theme
+    QString summary;
+    QString body;
+    Urgency urgency = Urgency::Normal;
+    QString category;
+    bool suppressSound = false; // the program plays its own sound
+    int expireTimeoutMs = -1;   // -1: as the service decides
+    quint32 replacesId = 0;     // 0: a new notification, else the one it takes the place of
+
+    bool operator==(const DesktopNotification &) const = default;
+};
+
+// The desktop's notification service. Calls come from one thread and return at once; the answer
+// comes later on that thread's event loop.
+class DesktopNotifications
+{
+public:
+    // The id the service gave the notification, or no value when it was not shown: no service, an
+    // error reply, or no reply within SendTimeoutMs.
+    using Done = std::function<void(std::optional<quint32> id)>;
+
+    static constexpr int SendTimeoutMs = 2000;
+
+    virtual ~DesktopNotifications() = default;
+
+    // done is called once, unless this object is destroyed first.
+    virtual void send(const DesktopNotification &notification, Done done) = 0;
+
+protected:
+    DesktopNotifications() = default;
+    Q_DISABLE_COPY_MOVE(DesktopNotifications)
+};
+
+// The service of the user's desktop session.
+std::unique_ptr<DesktopNotifications> CreateDesktopNotifications();
+
+} // namespace platform
