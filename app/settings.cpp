@@ -16,6 +16,7 @@ enum class Settings::Key {
     AlertLow,
     AlertFullPercent,
     AlertLowPercent,
+    DesktopNotifications,
 };
 
 namespace {
@@ -25,10 +26,11 @@ const QString Off = u"OFF"_qs;
 const QString NoSound = u"None"_qs;
 
 enum class Rule {
-    ShippedFile, // a path, by default that of a file the program ships
-    OnUnlessOff, // a switch that is on unless stored as exactly "OFF"
-    OnlyOn,      // a switch that is on only when stored as exactly "ON"
-    Level,       // a whole percent
+    ShippedFile,   // a path, by default that of a file the program ships
+    OnUnlessOff,   // a switch that is on unless stored as exactly "OFF"
+    OnlyOn,        // a switch that is on only when stored as exactly "ON"
+    Level,         // a whole percent
+    SessionSwitch, // OnUnlessOff where the session's default is on, else OnlyOn
 };
 
 // What start-up writes back after reading, as setting a control from the file does.
@@ -65,6 +67,7 @@ constexpr KeyRule Rules[] = {
     // The two levels never meet: full stays at 51 or more, low at 49 or less.
     {QLatin1StringView("AlertFullPercent"), Rule::Level, WriteBack::WhenMoved, {}, 90, 51, 100},
     {QLatin1StringView("AlertLowPercent"), Rule::Level, WriteBack::WhenMoved, {}, 10, 0, 49},
+    {QLatin1StringView("DesktopNotifications"), Rule::SessionSwitch},
 };
 
 const KeyRule &ruleOf(Settings::Key key)
@@ -84,10 +87,12 @@ QString onOff(bool on)
 
 } // namespace
 
-Settings::Settings(const QString &path, std::function<QString(const QString &)> shippedFile)
+Settings::Settings(const QString &path, std::function<QString(const QString &)> shippedFile,
+                   bool desktopNotificationsByDefault)
     // A settings.ini kept in a dotfile repository is a link the user made on purpose.
     : m_file(path, platform::LinkHandling::FollowLink)
     , m_shippedFile(std::move(shippedFile))
+    , m_desktopNotificationsByDefault(desktopNotificationsByDefault)
 {
 }
 
@@ -137,6 +142,7 @@ QString Settings::text(Key key) const
         return m_file.readString(nameOf(rule), Off);
     case Rule::OnlyOn:
     case Rule::Level:
+    case Rule::SessionSwitch:
         break;
     }
     return m_file.readString(nameOf(rule), {});
@@ -145,7 +151,10 @@ QString Settings::text(Key key) const
 bool Settings::isOn(Key key) const
 {
     const QString value = text(key);
-    return ruleOf(key).rule == Rule::OnUnlessOff ? value != Off : value == On;
+    const Rule rule = ruleOf(key).rule;
+    const bool onUnlessOff = rule == Rule::OnUnlessOff
+                             || (rule == Rule::SessionSwitch && m_desktopNotificationsByDefault);
+    return onUnlessOff ? value != Off : value == On;
 }
 
 int Settings::level(Key key) const
@@ -209,6 +218,17 @@ bool Settings::minimizeStartup() const
 void Settings::setMinimizeStartup(bool on)
 {
     store(Key::MinimizeStartup, onOff(on));
+}
+
+bool Settings::desktopNotifications() const
+{
+    return isOn(Key::DesktopNotifications);
+}
+
+void Settings::setDesktopNotifications(bool on)
+{
+    if (on != desktopNotifications())
+        store(Key::DesktopNotifications, onOff(on));
 }
 
 bool Settings::alertEnabled(AlertKind kind) const

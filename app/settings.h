@@ -17,7 +17,10 @@ public:
     enum class Key;
 
     // shippedFile turns the name of a file the program ships (a default sound) into its path.
-    Settings(const QString &path, std::function<QString(const QString &)> shippedFile);
+    // desktopNotificationsByDefault: alerts go to the desktop's notification service unless the
+    // user switched that off.
+    Settings(const QString &path, std::function<QString(const QString &)> shippedFile,
+             bool desktopNotificationsByDefault = false);
 
     // Loads settings.ini; see SettingsFile::open() for an unreadable file.
     void open();
@@ -38,6 +41,11 @@ public:
     bool minimizeStartup() const;
     void setMinimizeStartup(bool on);
 
+    bool desktopNotifications() const;
+    // Writes nothing when on is already in effect, so the key appears only once it differs from
+    // the default.
+    void setDesktopNotifications(bool on);
+
     bool alertEnabled(AlertKind kind) const;
     void setAlertEnabled(AlertKind kind, bool on);
     // The level kept within its limits: 51 to 100 for the full alert, 0 to 49 for the low one.
@@ -55,4 +63,5 @@ private:
 
     SettingsFile m_file;
     std::function<QString(const QString &)> m_shippedFile;
+    const bool m_desktopNotificationsByDefault;
 };

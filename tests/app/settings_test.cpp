@@ -27,6 +27,7 @@ struct Values
     bool startMinimized = false;
     bool noSoundLow = false;
     bool noSoundFull = false;
+    bool desktopNotifications = false;
     QString lowSound = u"<shipped>/sound-low.mp3"_qs;
     QString fullSound = u"<shipped>/sound-full.mp3"_qs;
 
@@ -38,8 +39,9 @@ void PrintTo(const Values &v, std::ostream *out)
     *out << "{alertFull=" << v.alertFull << " alertLow=" << v.alertLow << " full=" << v.fullLevel
          << " low=" << v.lowLevel << " toTray=" << v.toTray
          << " startMinimized=" << v.startMinimized << " noSoundLow=" << v.noSoundLow
-         << " noSoundFull=" << v.noSoundFull << " lowSound=" << v.lowSound.toStdString()
-         << " fullSound=" << v.fullSound.toStdString() << '}';
+         << " noSoundFull=" << v.noSoundFull << " desktopNotifications=" << v.desktopNotifications
+         << " lowSound=" << v.lowSound.toStdString() << " fullSound=" << v.fullSound.toStdString()
+         << '}';
 }
 
 Values valuesOf(const Settings &settings)
@@ -53,6 +55,7 @@ Values valuesOf(const Settings &settings)
         .startMinimized = settings.minimizeStartup(),
         .noSoundLow = settings.isNoSound(AlertKind::Low),
         .noSoundFull = settings.isNoSound(AlertKind::Full),
+        .desktopNotifications = settings.desktopNotifications(),
         .lowSound = settings.soundFile(AlertKind::Low),
         .fullSound = settings.soundFile(AlertKind::Full),
     };
@@ -107,6 +110,10 @@ TEST_F(SettingsTest, StartupReadsEachKeyByItsRuleAndStoresWhatItCorrected)
         {"empty sound kept, not taken for no sound",
          QStringList{u"SoundLowBattery="_qs, u"SoundFullBattery=none"_qs},
          {.lowSound = u""_qs, .fullSound = u"none"_qs}, {}},
+        {"desktop notifications on only when exactly ON, not stored again",
+         QStringList{u"DesktopNotifications=ON"_qs}, {.desktopNotifications = true}, {}},
+        {"desktop notifications other than exactly ON stay off",
+         QStringList{u"DesktopNotifications=on"_qs}, {}, {}},
     };
     // clang-format on
     for (const Case &c : cases) {
@@ -163,6 +170,49 @@ TEST_F(SettingsTest, EachChangeIsStoredAtOnceAndLevelsKeepTheirLimits)
                                         .noSoundFull = true,
                                         .lowSound = u"/home/me/chime.ogg"_qs,
                                         .fullSound = u"None"_qs}));
+}
+
+TEST_F(SettingsTest, DesktopNotificationsFollowTheSessionsDefaultAndAreStoredOnlyWhenTheyDiffer)
+{
+    struct Case
+    {
+        const char *name;
+        bool byDefault;
+        std::optional<QString> line; // no value: no file
+        bool expected;
+    };
+    const std::vector<Case> cases = {
+        {"off by default", false, {}, false},
+        {"off by default, ON", false, u"DesktopNotifications=ON"_qs, true},
+        {"off by default, anything else", false, u"DesktopNotifications=On"_qs, false},
+        {"on by default", true, {}, true},
+        {"on by default, OFF", true, u"DesktopNotifications=OFF"_qs, false},
+        {"on by default, anything else", true, u"DesktopNotifications=off"_qs, true},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        QFile::remove(path());
+        if (c.line) {
+            ASSERT_NO_FATAL_FAILURE(writeBytes(path(), handWrittenFile({*c.line})));
+        }
+        EXPECT_EQ(open(c.byDefault).desktopNotifications(), c.expected);
+    }
+
+    for (const bool byDefault : {false, true}) {
+        SCOPED_TRACE(byDefault);
+        QFile::remove(path());
+        Settings &settings = open(byDefault);
+        settings.setDesktopNotifications(byDefault);
+        EXPECT_EQ(readBytes(path()), std::nullopt) << "the default stored";
+        settings.setDesktopNotifications(!byDefault);
+        settings.setDesktopNotifications(!byDefault);
+        EXPECT_EQ(settings.desktopNotifications(), !byDefault);
+        const QString changed = byDefault ? u"OFF"_qs : u"ON"_qs;
+        EXPECT_EQ(readBytes(path()), savedFile({u"DesktopNotifications="_qs + changed}));
+        settings.setDesktopNotifications(byDefault);
+        EXPECT_EQ(readBytes(path()),
+                  savedFile({u"DesktopNotifications="_qs + (byDefault ? u"ON"_qs : u"OFF"_qs)}));
+    }
 }
 
 TEST_F(SettingsTest, AFailedSaveThrowsAndTheNewValueStaysInEffect)

@@ -16,10 +16,11 @@ protected:
     void SetUp() override { ASSERT_TRUE(folder.isValid()); }
 
     // The settings over the file as it is now, opened; shipped files are named "<shipped>/NAME".
-    Settings &open()
+    Settings &open(bool desktopNotificationsByDefault = false)
     {
-        settings.emplace(path(),
-                         [](const QString &name) -> QString { return u"<shipped>/"_qs + name; });
+        settings.emplace(
+            path(), [](const QString &name) -> QString { return u"<shipped>/"_qs + name; },
+            desktopNotificationsByDefault);
         settings->open();
         return *settings;
     }
