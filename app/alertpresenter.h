@@ -2,27 +2,32 @@
 
 #include "alertsound.h"
 #include "batterymonitor.h"
+#include "platform/desktopnotifications.h"
 
 #include <QString>
 
+#include <functional>
 #include <memory>
 
 class Settings;
 class TNotificationStack;
 
-// Shows each alert: a notification that rises into the screen's corner, then the sound the user
-// chose for it. Owns the notification stack and the sound engine; destroying it takes down the
-// windows and sounds still open.
+// Shows each alert: a notification that rises into the screen's corner, or one of the desktop's
+// notification service when the user chose that, then the sound the user chose for it. Owns the
+// notification stack, the service and the sound engine; destroying it takes down the windows and
+// sounds still open, and answers of the service still due are dropped.
 class AlertPresenter final
 {
 public:
-    explicit AlertPresenter(const Settings &settings);
+    AlertPresenter(const Settings &settings,
+                   std::unique_ptr<platform::DesktopNotifications> notifications);
     ~AlertPresenter();
 
     // False when the sound engine cannot start; sounds then go to the desktop's simple player.
     bool InitSoundEngine();
 
-    // The notification with the program's name and the charge, then the alert's sound.
+    // The notification with the program's name and the charge, then the alert's sound. A repeat
+    // of the full alert takes the place of the service's previous one.
     void present(AlertKind kind, int percent);
 
     // One notification: the title in its caption, then two lines of text.
@@ -34,7 +39,14 @@ public:
 private:
     Q_DISABLE_COPY_MOVE(AlertPresenter)
 
+    // Through the service when the user chose it, else, or when the service fails, the window.
+    void show(const QString &caption, const QString &firstLine, const QString &secondLine,
+              platform::DesktopNotification notification, bool fullAlert);
+    void showWindow(const QString &caption, const QString &firstLine, const QString &secondLine);
+
     const Settings &m_settings;
     std::unique_ptr<TNotificationStack> FStack;
+    std::unique_ptr<platform::DesktopNotifications> m_notifications;
+    quint32 m_lastFullId = 0; // the service's id of the last full alert; 0: none yet
     AlertSound m_sound;
 };

@@ -21,6 +21,7 @@
 #include "online/updatecheckrun.h"
 #include "platform/autostart.h"
 #include "platform/desktoplinks.h"
+#include "platform/desktopnotifications.h"
 #include "platform/instancechannel.h"
 #include "platform/runningprogram.h"
 #include "settings.h"
@@ -168,7 +169,8 @@ void Application::FormCreate()
     showSettings();
     m_window->showAutostart(platform::autostartEnabled(DesktopAppId));
     applyAlertRules();
-    m_alerts = std::make_unique<AlertPresenter>(*m_settings);
+    m_alerts =
+        std::make_unique<AlertPresenter>(*m_settings, platform::CreateDesktopNotifications());
     // The language chosen in the language dialog, else the user's interface language. A
     // language file that cannot be read is reported, and every text stays English.
     reportErrors([this] { LoadLanguage(StoredLanguageFile(SettingsFolder), m_executablePath); });
