@@ -54,12 +54,17 @@ TAppForm::TAppForm(QWidget *parent)
     // The language is loaded after the window is made.
     connect(ui.File1, &QMenu::aboutToShow, this,
             [this] { ui.BatteryDetails1->setText(TranslateString(u"&Battery Details..."_qs)); });
+    connect(ui.Settings1, &QMenu::aboutToShow, this, [this] {
+        ui.DesktopNotifications1->setText(TranslateString(u"Alerts as &Desktop Notifications"_qs));
+    });
     connect(ui.CheckBoxFull, &QCheckBox::toggled, this, &TAppForm::CheckBoxFullClick);
     connect(ui.CheckBoxLow, &QCheckBox::toggled, this, &TAppForm::CheckBoxLowClick);
     connect(ui.TrackBar1, &QSlider::valueChanged, this, &TAppForm::TrackBar1Change);
     connect(ui.TrackBar2, &QSlider::valueChanged, this, &TAppForm::TrackBar2Change);
     connect(ui.Autostartatstartup1, &QAction::triggered, this, &TAppForm::Autostartatstartup1Click);
     connect(ui.StartMinimized1, &QAction::triggered, this, &TAppForm::StartMinimized1Click);
+    connect(ui.DesktopNotifications1, &QAction::triggered, this,
+            &TAppForm::desktopNotificationsChosen);
     connect(ui.ResettoDefaults1, &QAction::triggered, this, &TAppForm::ResettoDefaults1Click);
     connect(ui.Help2, &QAction::triggered, this, &TAppForm::Help2Click);
     connect(ui.MinimizetoSystemTray1, &QAction::triggered, this,
@@ -91,6 +96,7 @@ void TAppForm::showSettings(const AppFormSettings &settings)
     }
     ui.MinimizetoSystemTray1->setChecked(settings.minimizeToTray);
     ui.StartMinimized1->setChecked(settings.minimizeStartup);
+    ui.DesktopNotifications1->setChecked(settings.desktopNotifications);
     for (const auto &[box, kind] :
          {std::pair(ui.CheckBoxFull, AlertKind::Full), std::pair(ui.CheckBoxLow, AlertKind::Low)}) {
         const QSignalBlocker quiet(box);

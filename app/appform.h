@@ -23,6 +23,7 @@ struct AppFormSettings
     Alert full;
     bool minimizeToTray = false;
     bool minimizeStartup = false;
+    bool desktopNotifications = false;
 
     const Alert &alert(AlertKind kind) const { return kind == AlertKind::Low ? low : full; }
 };
@@ -57,6 +58,8 @@ signals:
     void noSoundChosen(AlertKind kind);
     void minimizeToTrayChosen(bool on);
     void minimizeStartupChosen(bool on);
+    // Settings > Alerts as Desktop Notifications.
+    void desktopNotificationsChosen(bool on);
     void autostartChosen(bool on);
     void updateNotificationsChosen(bool on);
     // The user confirmed the reset question.

@@ -166,6 +166,7 @@ void AppFormUi::setupUi(QMainWindow *window)
     Autostartatstartup1 = checkItem(u"&Auto Run at Startup"_qs, Settings1);
     StartMinimized1 = checkItem(u"Auto &Minimize at Startup"_qs, Settings1);
     MinimizetoSystemTray1 = checkItem(u"Minimize to System &Tray"_qs, Settings1);
+    DesktopNotifications1 = checkItem(u"Alerts as &Desktop Notifications"_qs, Settings1);
     Settings1->addSeparator();
     ResettoDefaults1 = Settings1->addAction(u"&Reset to Defaults..."_qs);
 

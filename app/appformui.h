@@ -43,6 +43,7 @@ struct AppFormUi
     QAction *Autostartatstartup1 = nullptr;
     QAction *StartMinimized1 = nullptr;
     QAction *MinimizetoSystemTray1 = nullptr;
+    QAction *DesktopNotifications1 = nullptr;
     QAction *ResettoDefaults1 = nullptr;
     QMenu *Help1 = nullptr;
     QAction *Help2 = nullptr;

@@ -95,6 +95,8 @@ void Application::connectWindow()
     connect(window, &TAppForm::noSoundChosen, this, &Application::setNoSound);
     connect(window, &TAppForm::minimizeToTrayChosen, this, &Application::setMinimizeToTray);
     connect(window, &TAppForm::minimizeStartupChosen, this, &Application::setMinimizeStartup);
+    connect(window, &TAppForm::desktopNotificationsChosen, this,
+            &Application::setDesktopNotifications);
     connect(window, &TAppForm::autostartChosen, this, &Application::setAutostart);
     connect(window, &TAppForm::updateNotificationsChosen, this,
             [this](bool on) { reportErrors([&] { m_updateCheck->setShowUpdate(on); }); });
@@ -161,9 +163,12 @@ void Application::FormCreate()
         SettingsFolder = ChooseSettingsFolder(QFileInfo(m_executablePath).absolutePath(),
                                               AppCompanyName, AppProductName);
     });
+    // Without an X display (pure Wayland) the program's own windows cannot place themselves in the
+    // screen's corner, so the desktop's notifications are the better default there.
     m_settings = std::make_unique<Settings>(
         settingsFilePath(),
-        [exe = m_executablePath](const QString &name) { return programDataFile(exe, name); });
+        [exe = m_executablePath](const QString &name) { return programDataFile(exe, name); },
+        qEnvironmentVariableIsEmpty("DISPLAY"));
     reportErrors([this] { m_settings->open(); });
     reportErrors([this] { m_settings->storeStartupValues(); });
     showSettings();
@@ -211,6 +216,7 @@ AppFormSettings Application::formSettings() const
         .full = alert(AlertKind::Full),
         .minimizeToTray = m_settings->minimizeToTray(),
         .minimizeStartup = m_settings->minimizeStartup(),
+        .desktopNotifications = m_settings->desktopNotifications(),
     };
 }
 
@@ -269,6 +275,11 @@ void Application::setMinimizeToTray(bool on)
 void Application::setMinimizeStartup(bool on)
 {
     changeSettings([&] { m_settings->setMinimizeStartup(on); });
+}
+
+void Application::setDesktopNotifications(bool on)
+{
+    changeSettings([&] { m_settings->setDesktopNotifications(on); });
 }
 
 void Application::setAutostart(bool on)

@@ -64,6 +64,7 @@ public:
     void setNoSound(AlertKind kind);
     void setMinimizeToTray(bool on);
     void setMinimizeStartup(bool on);
+    void setDesktopNotifications(bool on);
     // Starting with the desktop. A failed switch is shown, and the menu entry stays as the user
     // left it for this run.
     void setAutostart(bool on);

@@ -93,6 +93,8 @@ private:
     // The charge history goes there.
     ScopedFolderVariable m_stateHome{"XDG_STATE_HOME", m_config.filePath(u"state"_qs)};
     ScopedFolderVariable m_powerRoot{"AMPELORA_POWER_SUPPLY_ROOT", m_power.path()};
+    // An X session, where alerts keep to the program's own windows unless the user chose else.
+    ScopedFolderVariable m_display{"DISPLAY", u":0"_qs};
 };
 
 struct ControlState
@@ -280,6 +282,10 @@ TEST(ApplicationSaveTest, FailedSaveIsShownAndTheNewValueStays)
         {"tray menu item", [](const AppFormUi &ui) { ui.MinimizetoSystemTray1->trigger(); },
          [](const AppFormUi &ui) { return ui.MinimizetoSystemTray1->isChecked(); },
          u"MinimizeToSystemTray=ON"_qs},
+        {"desktop notifications menu item",
+         [](const AppFormUi &ui) { ui.DesktopNotifications1->trigger(); },
+         [](const AppFormUi &ui) { return ui.DesktopNotifications1->isChecked(); },
+         u"DesktopNotifications=ON"_qs},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
@@ -332,6 +338,25 @@ TEST(ApplicationBatteryTest, AFullAlertAlreadyDueFiresBeforeTheWindowFirstShows)
     EXPECT_EQ(alert->Label1->text(), u"Full Battery"_qs);
     EXPECT_EQ(alert->Label2->text(), u"Battery Percentage: 95%"_qs);
     EXPECT_EQ(errors.texts(), QStringList());
+}
+
+TEST(ApplicationBatteryTest, WithoutAnXDisplayAlertsGoToTheDesktopAndFallBackToTheWindow)
+{
+    const Installation installation;
+    const ScopedFolderVariable wayland("DISPLAY", {});
+    // No service can answer there.
+    const ScopedFolderVariable noBus("DBUS_SESSION_BUS_ADDRESS", u"unix:path=/nonexistent"_qs);
+    const auto app = startWithFullAlertDue(installation);
+    ASSERT_NE(app, nullptr);
+    EXPECT_TRUE(app->window().controls().DesktopNotifications1->isChecked());
+    const auto &alerts = app->alerts().stack().List();
+    EXPECT_EQ(alerts.size(), 0) << "shown before the service answered";
+
+    QCoreApplication::processEvents();
+
+    ASSERT_EQ(alerts.size(), 1);
+    EXPECT_EQ(qobject_cast<TMyNotificationWindow *>(alerts.first())->Label1->text(),
+              u"Full Battery"_qs);
 }
 
 TEST(ApplicationBatteryTest, PausedAlertsAreHeldAndOneStillDueComesWhenThePauseEnds)

@@ -39,6 +39,7 @@ const QStringList Keys = {
     u"less than 1 min"_qs, u"%1 min"_qs, u"%1 h"_qs, u"%1 h %2 min"_qs, u"%1 left"_qs,
     u"%1 until full"_qs,
     u"Charge Limit"_qs, u"Charging stops at %1 %."_qs, u"The full alert at %1 % cannot fire."_qs,
+    u"Alerts as &Desktop Notifications"_qs,
 };
 // clang-format on
 const QString TranslatorsKey = QStringLiteral("INFO:Translated By");
@@ -57,7 +58,7 @@ QStringList shippedLanguageFiles()
 
 TEST(ShippedLanguages, EveryFileTranslatesEveryKeyOnce)
 {
-    ASSERT_EQ(Keys.size(), 84);
+    ASSERT_EQ(Keys.size(), 85);
     const QStringList files = shippedLanguageFiles();
     ASSERT_GE(files.size(), 12);
     for (const QString &file : files) {
