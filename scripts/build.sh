@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Configures and builds into build/ (or $AMPELORA_BUILD_DIR).
+# Configures and builds into build/ (or $AMPELORA_BUILD_DIR); extra arguments go to CMake.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=${AMPELORA_BUILD_DIR:-$root/build}
@@ -10,4 +10,5 @@ if [ -f "$cache" ] && ! grep -qx 'CMAKE_GENERATOR:INTERNAL=Ninja' "$cache"; then
   rm -rf "$cache" "$build/CMakeFiles"
 fi
 cmake -G Ninja -S "$root" -B "$build" -DAMPELORA_WERROR=ON "$@"
-cmake --build "$build" -j"$(nproc)"
+# AMPELORA_BUILD_TARGET builds one target (and what it needs) instead of all.
+cmake --build "$build" -j"$(nproc)" ${AMPELORA_BUILD_TARGET:+--target "$AMPELORA_BUILD_TARGET"}

@@ -7,8 +7,10 @@ build=${AMPELORA_SANITIZE_BUILD_DIR:-$root/build-sanitize}
 "$root/scripts/install-deps.sh"
 # Unoptimised: with the sanitizers, optimising makes the compiler take about three times as long,
 # and the tests gain nothing from it. Line tables are all a sanitizer's report needs.
-AMPELORA_BUILD_DIR=$build "$root/scripts/build.sh" -DAMPELORA_SANITIZE=ON -DCMAKE_BUILD_TYPE=Debug \
-  -DCMAKE_CXX_FLAGS_DEBUG=-g1
+# Only the unit tests and what they need: the end-to-end tests' drivers and the benchmarks are
+# not run here.
+AMPELORA_BUILD_DIR=$build AMPELORA_BUILD_TARGET=ampelora_unit_tests "$root/scripts/build.sh" \
+  -DAMPELORA_SANITIZE=ON -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG=-g1
 cd "$build"
 # Any finding fails the test that made it.
 export ASAN_OPTIONS=${ASAN_OPTIONS:-abort_on_error=1}
