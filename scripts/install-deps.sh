@@ -17,6 +17,8 @@ packages=(
   python3 openssl
   # desktop notification tests: a private session bus and a stand-in notification service
   dbus python3-dbusmock
+  # a real notification daemon the alerts are shown by
+  dunst
   # looks: a free Tahoma
   fonts-wine fonts-dejavu-core
   # end-to-end tests: a screen, a window manager, a tray host, and tools to drive and look
