@@ -63,21 +63,9 @@ start_screen() {
 # activatable services: a Notify call must reach only the service the test starts, never a
 # notification daemon the bus would start by itself.
 start_session_bus() {
-  cat >"$work/session-bus.conf" <<'EOF_BUS'
-<!DOCTYPE busconfig PUBLIC "-//freedesktop//DTD D-BUS Bus Configuration 1.0//EN"
- "http://www.freedesktop.org/standards/dbus/1.0/busconfig.dtd">
-<busconfig>
-  <type>session</type>
-  <listen>unix:tmpdir=/tmp</listen>
-  <policy context="default">
-    <allow send_destination="*" eavesdrop="true"/>
-    <allow eavesdrop="true"/>
-    <allow own="*"/>
-  </policy>
-</busconfig>
-EOF_BUS
-  dbus-daemon --config-file="$work/session-bus.conf" --fork --print-address=3 --print-pid=4 \
-    3>"$work/session-bus.address" 4>"$work/session-bus.pid" || fail "the session bus did not start"
+  dbus-daemon --config-file="$(dirname "${BASH_SOURCE[0]}")/../privatebus.conf" --fork \
+    --print-address=3 --print-pid=4 3>"$work/session-bus.address" 4>"$work/session-bus.pid" \
+    || fail "the session bus did not start"
   pids+=("$(cat "$work/session-bus.pid")")
   DBUS_SESSION_BUS_ADDRESS=$(cat "$work/session-bus.address")
   export DBUS_SESSION_BUS_ADDRESS

@@ -8,9 +8,7 @@
 #include <QDBusMessage>
 #include <QDBusMetaType>
 #include <QEventLoop>
-#include <QFile>
 #include <QProcess>
-#include <QTemporaryDir>
 #include <QThread>
 #include <QTimer>
 
@@ -24,22 +22,6 @@ using Urgency = DesktopNotification::Urgency;
 namespace {
 
 const QString Service = u"org.freedesktop.Notifications"_qs;
-
-// A session bus of the test's own, without the machine's activatable services, so that no real
-// notification service can start on it.
-const QByteArray BusConfig = R"(<!DOCTYPE busconfig PUBLIC
- "-//freedesktop//DTD D-BUS Bus Configuration 1.0//EN"
- "http://www.freedesktop.org/standards/dbus/1.0/busconfig.dtd">
-<busconfig>
-  <type>session</type>
-  <listen>unix:tmpdir=/tmp</listen>
-  <policy context="default">
-    <allow send_destination="*" eavesdrop="true"/>
-    <allow eavesdrop="true"/>
-    <allow own="*"/>
-  </policy>
-</busconfig>
-)";
 
 // Stops a process this test started, and waits for it.
 void stop(QProcess &process)
@@ -56,12 +38,11 @@ protected:
     // Before anything in this process asks for the session bus, which Qt connects to once.
     static void SetUpTestSuite()
     {
-        ASSERT_TRUE(s_folder.isValid());
-        QFile config(s_folder.filePath(u"bus.conf"_qs));
-        ASSERT_TRUE(config.open(QIODevice::WriteOnly) && config.write(BusConfig) > 0);
-        config.close();
-        s_bus.start(u"dbus-daemon"_qs, {u"--nofork"_qs, u"--print-address=1"_qs,
-                                        u"--config-file="_qs + config.fileName()});
+        // Without the machine's activatable services, so that no real notification service can
+        // start on it.
+        s_bus.start(u"dbus-daemon"_qs,
+                    {u"--nofork"_qs, u"--print-address=1"_qs,
+                     u"--config-file="_qs + QStringLiteral(AMPELORA_PRIVATE_BUS_CONFIG)});
         ASSERT_TRUE(s_bus.waitForReadyRead(10000)) << s_bus.errorString().toStdString();
         qputenv("DBUS_SESSION_BUS_ADDRESS", s_bus.readLine().trimmed());
         ASSERT_TRUE(QDBusConnection::sessionBus().isConnected());
@@ -116,12 +97,10 @@ protected:
         return calls;
     }
 
-    static QTemporaryDir s_folder;
     static QProcess s_bus;
     QProcess m_service;
 };
 
-QTemporaryDir DesktopNotificationsTest::s_folder;
 QProcess DesktopNotificationsTest::s_bus;
 
 // The answer send() gave, once it came.
