@@ -49,7 +49,7 @@ done
 
 # Without a tray host the window must stay reachable: minimising goes to the taskbar; once a
 # tray appears, minimising goes to the tray again.
-kill "${pids[2]}"
+kill "$tray_pid"
 wait_until 10 sh -c '! xdotool search --class trayer >/dev/null 2>&1' || fail "the tray host did not end"
 settings_file MinimizeToSystemTray=ON >"$program_dir/settings.ini"
 start_app

@@ -33,9 +33,11 @@ full_alert_due() {
   settings_file AlertFull=ON "$@" >"$program_dir/settings.ini"
 }
 
+# Starts a tray host; its process id is in $tray_pid.
 start_tray() {
   trayer --edge top --align right --width 10 --height 24 --SetDockType true >/dev/null 2>&1 &
-  pids+=($!)
+  tray_pid=$!
+  pids+=($tray_pid)
   wait_until 10 sh -c 'xprop -root | grep -q "^_NET_SYSTEM_TRAY_S0\|MANAGER"' || true
   wait_until 10 xdotool search --class trayer >/dev/null || fail "the tray host did not start"
 }

@@ -5,7 +5,6 @@
 # program's own window comes instead. Last, a real notification daemon (dunst) shows the alert.
 source "$(dirname "$0")/lib.sh"
 start_screen
-start_session_bus
 
 notify_log=$work/notify.log
 # What the stand-in service was asked, as dbusmock logs it, without the time of each call and

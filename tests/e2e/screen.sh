@@ -39,6 +39,19 @@ export HOME=$work/home XDG_CONFIG_HOME=$work/home/.config XDG_RUNTIME_DIR=$work/
 mkdir -p "$HOME" "$XDG_RUNTIME_DIR" && chmod 700 "$XDG_RUNTIME_DIR"
 unset QT_QPA_PLATFORM
 
+# A session bus of the test's own, as a desktop session has one: nothing the program asks of the
+# desktop (a notification, the tray's host) reaches the machine's own session, and the bus has none
+# of the machine's activatable services, so only what the test starts answers on it.
+start_session_bus() {
+  dbus-daemon --config-file="$(dirname "${BASH_SOURCE[0]}")/../privatebus.conf" --fork \
+    --print-address=3 --print-pid=4 3>"$work/session-bus.address" 4>"$work/session-bus.pid" \
+    || fail "the session bus did not start"
+  pids+=("$(cat "$work/session-bus.pid")")
+  DBUS_SESSION_BUS_ADDRESS=$(cat "$work/session-bus.address")
+  export DBUS_SESSION_BUS_ADDRESS
+}
+start_session_bus
+
 # A private X screen with a window manager: openbox unless $1 names jwm, which, unlike openbox,
 # draws only the title bar buttons a window's hints ask for.
 start_screen() {
@@ -57,16 +70,4 @@ start_screen() {
   pids+=($!)
   wait_until 10 sh -c 'xprop -root _NET_SUPPORTING_WM_CHECK | grep -q "window id"' \
     || fail "the window manager did not start"
-}
-
-# A session bus of the test's own, as a desktop session has one, without the machine's
-# activatable services: a Notify call must reach only the service the test starts, never a
-# notification daemon the bus would start by itself.
-start_session_bus() {
-  dbus-daemon --config-file="$(dirname "${BASH_SOURCE[0]}")/../privatebus.conf" --fork \
-    --print-address=3 --print-pid=4 3>"$work/session-bus.address" 4>"$work/session-bus.pid" \
-    || fail "the session bus did not start"
-  pids+=("$(cat "$work/session-bus.pid")")
-  DBUS_SESSION_BUS_ADDRESS=$(cat "$work/session-bus.address")
-  export DBUS_SESSION_BUS_ADDRESS
 }
