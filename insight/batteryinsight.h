@@ -19,8 +19,9 @@ void EstimateTimes(InsightReport &report, std::optional<double> systemDrawW,
 
 // Reads the batteries in full every half minute, or as often as the caller asks while someone
 // looks (the alerts read their charge every second and need no more), keeps the system's draw
-// averaged for a steady time remaining, and adds a sample to the charge history once a minute. It has no timer: the caller's reading timer ticks it, so
-// that it costs the machine no wake-up of its own.
+// averaged for a steady time remaining, and adds a sample to the charge history once a minute.
+// It has no timer: the caller's reading timer ticks it, so that it costs the machine no wake-up
+// of its own.
 class BatteryInsight final : public QObject
 {
     Q_OBJECT
