@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # The tool windows (the about box, the feedback dialog, the language dialog) ask the window
 # manager for a close button only: their Motif hints offer neither minimise nor maximise, and
-# a window manager that follows the hints (jwm) allows neither. Openbox draws both buttons on
-# every dialog whatever the hints say.
+# a window manager that follows the hints (jwm) allows neither. Openbox 3.6 lets Motif hints take
+# away only moving and resizing: it refuses to maximise these fixed-size windows but still draws
+# the button's place, and it keeps minimise for every dialog, utility and normal window.
 source "$(dirname "$0")/../e2e/screen.sh"
 
 : "${AMPELORA_SHOWTOOLWINDOWS:?the path of the showtoolwindows driver}"
