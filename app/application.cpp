@@ -113,7 +113,7 @@ void Application::connectWindow()
 
 void Application::connectTray()
 {
-    connect(m_insight, &InsightRun::timeRemainingChanged, this, &Application::showToolTip);
+    connect(m_insight, &InsightRun::tipTextChanged, this, &Application::showToolTip);
     connect(m_tray, &WindowTray::detailsChosen, this, &Application::showDetails);
     connect(m_tray, &WindowTray::pauseChosen, m_pause, &AlertPause::setPaused);
     connect(m_pause, &AlertPause::ended, m_tray, [this] { m_tray->showPaused(false); });
@@ -145,8 +145,7 @@ void Application::presentChargeLimit(const ChargeLimitNotice &notice)
 
 void Application::showToolTip()
 {
-    m_tray->showToolTip(
-        TrayToolTip(AppProductName, m_shownDisplay, m_insight->timeRemainingText()));
+    m_tray->showToolTip(TrayToolTip(AppProductName, m_shownDisplay, m_insight->tipText()));
 }
 
 template <typename Handler>

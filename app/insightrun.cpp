@@ -79,17 +79,20 @@ void InsightRun::showDetails(const QScreen *screen)
     m_details->show();
 }
 
-QString InsightRun::timeRemainingText() const
+QString InsightRun::tipText() const
 {
-    return m_timeRemaining;
+    return m_tipText;
 }
 
 void InsightRun::takeReport(const InsightReport &report)
 {
     showInDetails();
-    if (QString time = TimeRemainingText(report.system); time != m_timeRemaining) {
-        m_timeRemaining = std::move(time);
-        emit timeRemainingChanged();
+    // The window says "Discharging" on mains without charging; the tip tells that it is no fault.
+    QString tip =
+        report.system.heldAtLimit ? StateText(report.system) : TimeRemainingText(report.system);
+    if (tip != m_tipText) {
+        m_tipText = std::move(tip);
+        emit tipTextChanged();
     }
     if (const auto due = notice())
         emit chargeLimitNoticeDue(*due);

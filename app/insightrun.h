@@ -14,7 +14,7 @@
 class QScreen;
 
 // The battery insight in the running program: its readings, the details window while it is open
-// (made when asked for, gone when closed), the time remaining for the tray's tip, and the
+// (made when asked for, gone when closed), what the tray's tip tells of the battery, and the
 // charge-limit notice.
 class InsightRun final : public QObject
 {
@@ -34,13 +34,15 @@ public:
     // Opens the details window centred on screen, or brings the open one to the front.
     void showDetails(const QScreen *screen);
 
-    // "2 h 10 min left", in the user's language; empty while unknown.
-    QString timeRemainingText() const;
+    // What the tray's tip tells in place of the state, in the user's language: the time remaining
+    // ("2 h 10 min left"), or "held at the charge limit" where the firmware keeps the battery from
+    // charging; empty while neither is known.
+    QString tipText() const;
     const BatteryInsight &insight() const { return *m_insight; }
     BatteryDetailsWindow *detailsWindow() const { return m_details; }
 
 signals:
-    void timeRemainingChanged();
+    void tipTextChanged();
     // The firmware stops charging below the full alert's level: after each change of the report
     // or the levels while that lasts.
     void chargeLimitNoticeDue(const ChargeLimitNotice &notice);
@@ -56,6 +58,6 @@ private:
     QPointer<BatteryDetailsWindow> m_details;
     std::optional<int> m_fullLevel;
     std::optional<int> m_lowLevel;
-    QString m_timeRemaining;
+    QString m_tipText;
     bool m_started = false;
 };

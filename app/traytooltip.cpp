@@ -23,13 +23,12 @@ QString stateText(const BatteryDisplay &display)
 
 } // namespace
 
-QString TrayToolTip(const QString &product, const BatteryDisplay &display,
-                    const QString &timeRemaining)
+QString TrayToolTip(const QString &product, const BatteryDisplay &display, const QString &insight)
 {
     QString text = product + u" — "_qs;
     // A reading of unknown charge shows "?" in the window; the tip says only what is known.
     const bool chargeKnown = display.hasBattery && display.percentText != u"?"_qs;
     if (chargeKnown)
         text += QString::number(display.gaugeProgress) + u" %, "_qs;
-    return text + (chargeKnown && !timeRemaining.isEmpty() ? timeRemaining : stateText(display));
+    return text + (chargeKnown && !insight.isEmpty() ? insight : stateText(display));
 }

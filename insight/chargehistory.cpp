@@ -165,7 +165,9 @@ void ChargeHistory::load(qint64 now)
     }
     m_linesInFile = qint64(samples.size());
     m_recent = recentOf(samples, now);
-    if (!samples.empty() && samples.front().time <= now - KeptSeconds)
+    // A line torn by a crash goes before anything is appended to it, which would damage the file.
+    const bool torn = !file.bytes.endsWith('\n');
+    if (torn || (!samples.empty() && samples.front().time <= now - KeptSeconds))
         rewrite(now);
 }
 

@@ -26,7 +26,8 @@ struct BatteryDetails
     std::optional<double> energyNowWh;
     std::optional<double> energyFullWh;
     std::optional<double> energyFullDesignWh;
-    // Watts flowing in or out, never negative: power_now, or current_now times voltage_now.
+    // Watts flowing in or out, never negative: power_now, or current_now times voltage_now; a zero
+    // while charging or discharging is a driver that does not measure it, and absent.
     std::optional<double> powerW;
     std::optional<int> cycleCount;
     QString technology; // "Li-ion"; empty when not told

@@ -81,15 +81,21 @@ std::optional<double> readEnergy(int folder, const char *energyName, const char 
     return *charge * *volts;
 }
 
-std::optional<double> readPower(int folder)
+std::optional<double> readPower(int folder, BatteryDetails::State state)
 {
-    if (const auto power = readUnits(folder, "power_now", MaxWatts, Sign::Directed))
-        return power;
-    const auto current = readUnits(folder, "current_now", MaxAmps, Sign::Directed);
-    const auto volts = aboveZero(readUnits(folder, "voltage_now", MaxVolts));
-    if (!current || !volts)
+    std::optional<double> power = readUnits(folder, "power_now", MaxWatts, Sign::Directed);
+    if (!power) {
+        const auto current = readUnits(folder, "current_now", MaxAmps, Sign::Directed);
+        const auto volts = aboveZero(readUnits(folder, "voltage_now", MaxVolts));
+        if (current && volts)
+            power = *current * *volts;
+    }
+    // A battery that charges or discharges moves charge: a zero there is a driver that does not
+    // measure it (the time remaining then comes from the charge's slope), not a draw of 0 W.
+    using State = BatteryDetails::State;
+    if ((state == State::Charging || state == State::Discharging) && power == 0.0)
         return std::nullopt;
-    return *current * *volts;
+    return power;
 }
 
 // Many machines write 0 for a count they do not keep.
@@ -150,7 +156,7 @@ BatteryDetails readBattery(int folder, const std::string &name, const BatteryRea
     battery.energyFullWh = aboveZero(readEnergy(folder, "energy_full", "charge_full", volts));
     battery.energyFullDesignWh =
         aboveZero(readEnergy(folder, "energy_full_design", "charge_full_design", volts));
-    battery.powerW = readPower(folder);
+    battery.powerW = readPower(folder, battery.state);
     battery.cycleCount = readCycleCount(folder);
     battery.technology = readTechnology(folder);
     battery.manufacturer = readLabel(folder, "manufacturer");

@@ -78,10 +78,15 @@ public:
             {u"AC/type"_qs, u"Mains"_qs},
             {u"AC/online"_qs, u"1"_qs},
         };
-        for (const auto &[name, value] : files) {
-            ASSERT_TRUE(QDir(m_power.path()).mkpath(name.section(u'/', 0, 0)));
-            writeBytes(m_power.filePath(name), value.toUtf8() + '\n');
-        }
+        for (const auto &[name, value] : files)
+            writePowerFile(name, value);
+    }
+
+    // One attribute of a supply in the machine's power-supply folder: "BAT0/status".
+    void writePowerFile(const QString &name, const QString &value) const
+    {
+        ASSERT_TRUE(QDir(m_power.path()).mkpath(name.section(u'/', 0, 0)));
+        writeBytes(m_power.filePath(name), value.toUtf8() + '\n');
     }
 
 private:
@@ -405,6 +410,22 @@ TEST(ApplicationBatteryTest, PausedAlertsAreHeldAndOneStillDueComesWhenThePauseE
     tick();
     pauseEntry->trigger();
     EXPECT_EQ(alerts.size(), 2);
+}
+
+// The window says "Discharging" on mains without charging, as it always has; the tray's tip tells
+// that the firmware's charge limit holds the battery there, which is no fault.
+TEST(ApplicationBatteryTest, TheTrayTipTellsABatteryHeldAtTheChargeLimit)
+{
+    const Installation installation;
+    ASSERT_NO_FATAL_FAILURE(installation.install());
+    installation.plugInBatteryAt(85);
+    installation.writePowerFile(u"BAT0/status"_qs, u"Not charging"_qs);
+    installation.writePowerFile(u"BAT0/charge_control_end_threshold"_qs, u"80"_qs);
+    const auto app = start(installation);
+    EXPECT_EQ(app->window().controls().LabelStatus->text(), u"Discharging"_qs);
+    const auto *trayIcon = app->tray().findChild<QSystemTrayIcon *>();
+    ASSERT_NE(trayIcon, nullptr);
+    EXPECT_EQ(trayIcon->toolTip(), u"Ampelora — 85 %, held at the charge limit"_qs);
 }
 
 TEST(ApplicationBatteryTest, NoBatteryShowsMainsPowerAndTheFlash)

@@ -40,7 +40,7 @@ PYTHON
 [ "$(pgrep -c -f -x "$program_dir/ampelora")" -eq 1 ] || fail "--status started or stopped an instance"
 
 # A sample a minute: the first at once.
-history=$HOME/.local/state/ZELVION/Ampelora/charge-history.txt
+history=$XDG_STATE_HOME/ZELVION/Ampelora/charge-history.txt
 wait_until 10 test -s "$history" || fail "no charge history in $history"
 [ "$(sed -n 1p "$history")" = "# Ampelora charge history 1" ] || fail "the history has no header"
 grep -q '^[0-9]* 85 N ' "$history" || fail "the history has no sample: $(cat "$history")"

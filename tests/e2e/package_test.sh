@@ -4,7 +4,7 @@
 # are valid and name the same program, and the unpacked program shows its window, plays its
 # default sound from the installed tree's share/ampelora and keeps its settings in the user's
 # folder, never beside itself, even where it could write there; so does a tree that cmake --install
-# made in a folder of the user's.
+# made in a folder of the user's. What they leave in the home is what the manual page says to remove.
 source "$(dirname "$0")/lib.sh"
 : "${AMPELORA_BUILD_DIR:?the build folder the package is made from}"
 id=com.zelvion.Ampelora
@@ -156,4 +156,17 @@ settings_stay_in_user_folder "$tree/usr"
 cmake --install "$AMPELORA_BUILD_DIR" --prefix "$work/prefix" >"$work/install.log" 2>&1 \
   || { cat "$work/install.log" >&2; fail "cmake --install failed"; }
 settings_stay_in_user_folder "$work/prefix"
+
+# Every file the runs above left in the user's home lies where the manual page's UNINSTALLING
+# tells the user to remove; the libraries' own (caches, D-Bus's record of a session bus it
+# started) are not the program's.
+removable=$(zcat "$man_page" | sed -n '/^\.SH UNINSTALLING/,/^\.SH [^U]/s/^\.I \(~\/[^ ]*\)$/\1/p')
+[ -n "$removable" ] || fail "the manual page names nothing to remove"
+while IFS= read -r file; do
+  named=false
+  for path in $removable; do
+    [[ "~${file#"$HOME"}" == "$path"* ]] && named=true
+  done
+  $named || fail "the manual page does not say to remove ${file#"$HOME"/} from the home"
+done < <(find "$HOME" -type f -not -path "$HOME/.cache/*" -not -path "$HOME/.dbus/*")
 echo "package: passed"

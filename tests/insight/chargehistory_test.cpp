@@ -1,5 +1,5 @@
 // The charge history's file: kept across runs, seven days long and no longer, a damaged or
-// foreign file kept aside, a torn last line and a sleeping machine's gap left as they are.
+// foreign file kept aside, a torn last line left out and a sleeping machine's gap left as it is.
 #include "insight/chargehistory.h"
 #include "tests/qtprint.h"
 #include "tests/scratchfiles.h"
@@ -112,6 +112,14 @@ TEST_F(ChargeHistoryTest, ALineCutShortByACrashIsLeftOut)
                            + ChargeHistoryFile::sampleLine({Now - 60, 50, State::Discharging, 5.0})
                            + "1800000000 4");
     EXPECT_EQ(loaded().size(), 1u);
+    EXPECT_FALSE(QFileInfo::exists(path() + u".damaged"_qs));
+    // The run after the crash appends to the file: the torn line must not spoil the next load.
+    {
+        ChargeHistory history(path());
+        history.load(Now);
+        history.addSample({Now, 49, State::Discharging, 5.0});
+    }
+    EXPECT_EQ(loaded(Now + 1).size(), 2u);
     EXPECT_FALSE(QFileInfo::exists(path() + u".damaged"_qs));
 }
 

@@ -69,6 +69,8 @@ protected:
     QTemporaryDir config;
     QTemporaryDir power;
     ScopedFolderVariable configHome{"XDG_CONFIG_HOME", config.path()};
+    // The program's charge history goes there, not into the home of whoever runs the test.
+    ScopedFolderVariable stateHome{"XDG_STATE_HOME", config.filePath(u"state"_qs)};
     ScopedFolderVariable powerRoot{"AMPELORA_POWER_SUPPLY_ROOT", power.path()};
     const QString storeFolder = config.path() + u"/ZELVION/Ampelora"_qs;
     std::unique_ptr<Application> app;

@@ -130,6 +130,14 @@ INSTANTIATE_TEST_SUITE_P(Batteries, OneBatteryTest, testing::Values(
                    expected.state = State::Full;
                    expected.powerW = 0;
                }},
+    // Charge flows in or out: a zero is a driver that does not measure it, not a draw of 0 W.
+    OneBattery{"ZeroPowerWhileDischarging",
+               supply("BAT0", {{"status", "Discharging"}, {"power_now", "0"}}),
+               [](BatteryDetails &expected) { expected.state = State::Discharging; }},
+    OneBattery{"ZeroCurrentWhileCharging",
+               supply("BAT0", {{"status", "Charging"}, {"current_now", "0"},
+                               {"voltage_now", "12000000"}}),
+               [](BatteryDetails &expected) { expected.state = State::Charging; }},
     OneBattery{"ZeroFullAndDesignTellNothing",
                supply("BAT0", {{"energy_now", "0"}, {"energy_full", "0"},
                                {"energy_full_design", "0"}, {"cycle_count", "0"}}),
