@@ -63,7 +63,9 @@ void BatteryInsight::readNow()
     InsightReport report = FiguresOf(*details);
     m_draw.add(now, report.system.state, report.system.powerW);
     EstimateTimes(report, m_draw.average(), m_history.recent(), now);
-    sample(report.system, now);
+    // A machine without a battery has no charge to keep a history of.
+    if (details->summary.hasBattery)
+        sample(report.system, now);
     if (report != m_report) {
         m_report = std::move(report);
         emit reportChanged(*m_report);

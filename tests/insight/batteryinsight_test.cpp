@@ -4,6 +4,7 @@
 #include "insight/batteryinsight.h"
 #include "tests/scratchfiles.h"
 
+#include <QFile>
 #include <QSignalSpy>
 
 #include <gtest/gtest.h>
@@ -107,6 +108,16 @@ TEST_F(BatteryInsightTest, OneSampleAMinuteAndAGapForASleep)
     EXPECT_EQ(samples[1].time - samples[0].time, 60);
     EXPECT_EQ(samples[3].time, start + 180 + 3600);
     EXPECT_EQ(samples[0], (ChargeSample{start, 50, State::Discharging, 10.0}));
+}
+
+TEST_F(BatteryInsightTest, AMachineWithoutABatteryKeepsNoHistory)
+{
+    details.summary = {platform::PowerSource::Mains, false, false, {}};
+    details.batteries.clear();
+    insight().start();
+    tickUntil(now + 180);
+    EXPECT_TRUE(insight().history().recent().empty());
+    EXPECT_FALSE(QFile::exists(dir.path() + u"/charge-history.txt"_qs));
 }
 
 TEST_F(BatteryInsightTest, ARestartWithinAMinuteTakesNoSecondSample)
