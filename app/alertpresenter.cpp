@@ -24,6 +24,7 @@ DesktopNotification notificationOf(const QString &summary, const QString &body,
         .suppressSound = true,
         .expireTimeoutMs = 5000,
         .replacesId = 0,
+        .actions = {},
     };
 }
 
@@ -78,14 +79,17 @@ void AlertPresenter::show(const QString &caption, const QString &firstLine,
     }
     if (fullAlert)
         notification.replacesId = m_lastFullId;
-    m_notifications->send(notification, [=, this](std::optional<quint32> id) {
-        if (!id) {
-            showWindow(caption, firstLine, secondLine);
-            return;
-        }
-        if (fullAlert)
-            m_lastFullId = *id;
-    });
+    m_notifications->send(
+        notification,
+        [=, this](std::optional<quint32> id) {
+            if (!id) {
+                showWindow(caption, firstLine, secondLine);
+                return;
+            }
+            if (fullAlert)
+                m_lastFullId = *id;
+        },
+        {});
 }
 
 void AlertPresenter::showWindow(const QString &caption, const QString &firstLine,

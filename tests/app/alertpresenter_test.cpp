@@ -41,20 +41,25 @@ public:
     {
         DesktopNotification notification;
         Done done;
+        Events events;
     };
 
-    explicit FakeNotifications(std::vector<Sent> &sent)
+    FakeNotifications(std::vector<Sent> &sent, std::vector<quint32> &closed)
         : m_sent(sent)
+        , m_closed(closed)
     {
     }
 
-    void send(const DesktopNotification &notification, Done done) override
+    void send(const DesktopNotification &notification, Done done, Events events) override
     {
-        m_sent.push_back({notification, std::move(done)});
+        m_sent.push_back({notification, std::move(done), std::move(events)});
     }
+
+    void close(quint32 id) override { m_closed.push_back(id); }
 
 private:
     std::vector<Sent> &m_sent;
+    std::vector<quint32> &m_closed;
 };
 
 // A window's caption and lines.
@@ -79,11 +84,12 @@ protected:
         if (desktopNotifications)
             lines << u"DesktopNotifications=ON"_qs;
         writeBytes(path(), handWrittenFile(lines));
-        m_presenter.emplace(open(), std::make_unique<FakeNotifications>(sent));
+        m_presenter.emplace(open(), std::make_unique<FakeNotifications>(sent, closed));
         return *m_presenter;
     }
 
     std::vector<FakeNotifications::Sent> sent;
+    std::vector<quint32> closed; // the ids the presenter took off the screen
     std::optional<AlertPresenter> m_presenter;
 };
 
@@ -94,7 +100,7 @@ DesktopNotification expected(const QString &summary, const QString &body, Urgenc
             summary,        body,
             urgency,        u"device"_qs,
             true,           5000,
-            replacesId};
+            replacesId,     {}};
 }
 
 TEST_F(AlertPresenterTest, EachAlertGoesToTheServiceWithItsFields)
