@@ -73,11 +73,10 @@ void CriticalLevelRule::cancel()
 int CriticalLevelRule::secondsLeft() const
 {
     using namespace std::chrono;
-    const auto left = m_deadline - m_clock();
-    if (left <= steady_clock::duration::zero())
-        return 0;
-    // Whole seconds, rounded up: "in 1 s" until the very end.
-    return int(ceil<seconds>(left).count());
+    const auto left = duration_cast<milliseconds>(m_deadline - m_clock()).count();
+    // The nearest whole second: the readings that tell it come once a second, each a little
+    // early or late, so that the action comes at the reading nearest the end.
+    return left <= 0 ? 0 : int((left + 500) / 1000);
 }
 
 void CriticalLevelRule::end(State next)

@@ -47,7 +47,7 @@ public:
 
 signals:
     void countdownStarted(CriticalAction action, int secondsLeft);
-    // At a reading that finds fewer whole seconds left.
+    // At a reading that finds another number of seconds left, to the nearest.
     void countdownChanged(int secondsLeft);
     // Cancelled, or run out; the alert goes.
     void countdownEnded();

@@ -131,11 +131,17 @@ INSTANTIATE_TEST_SUITE_P(Table, CriticalLevelRuleTest, testing::Values(
         {60s, battery(4), {Ended, Acted}},
         {61s, battery(4), {}},
         {3600s, battery(1), {}}}, State::Disarmed},
-    Case{"AReadingOffTheTickActsOnlyOnceTheFullMinuteIsOver", {
+    Case{"ReadingsALittleEarlyOrLateKeepTheSecondsSteady", {
         {0s, battery(5), {Started}},
-        {59500ms, battery(5), {u"1"_qs}},
-        {59999ms, battery(5), {}},
-        {60200ms, battery(5), {Ended, Acted}}}, State::Disarmed},
+        {999ms, battery(5), {u"59"_qs}},
+        {2001ms, battery(5), {u"58"_qs}},
+        {2998ms, battery(5), {u"57"_qs}},
+        {59999ms, battery(5), {Ended, Acted}}}, State::Disarmed},
+    Case{"TheActionComesAtTheReadingNearestTheEnd", {
+        {0s, battery(5), {Started}},
+        {58600ms, battery(5), {u"1"_qs}},
+        {59400ms, battery(5), {}},
+        {59600ms, battery(5), {Ended, Acted}}}, State::Disarmed},
     Case{"AboveTheLevelNothingStarts", {
         {0s, battery(6), {}},
         {100s, battery(20), {}}}, State::Armed},
