@@ -75,6 +75,12 @@ void AlertPresenter::ModernNotificationGoster(const QString &baslik, const QStri
          false);
 }
 
+void AlertPresenter::presentRefusal(const QString &firstLine, const QString &secondLine)
+{
+    show(AppName, firstLine, secondLine,
+         notificationOf(firstLine, secondLine, DesktopNotification::Urgency::Critical), false);
+}
+
 void AlertPresenter::show(const QString &caption, const QString &firstLine,
                           const QString &secondLine, DesktopNotification notification,
                           bool fullAlert)

@@ -38,6 +38,10 @@ public:
     void ModernNotificationGoster(const QString &baslik, const QString &metin1,
                                   const QString &metin2);
 
+    // What the system would not do at the critical level: shown as the two alerts are, the
+    // program's name in the caption and, in the service, the first line as the summary; critical.
+    void presentRefusal(const QString &firstLine, const QString &secondLine);
+
     // The countdown before the critical level's action, until endCountdown(): "Critical
     // Battery" with the seconds left in a window that stays, or in one notification of the
     // service that lasts as long and offers "Cancel"; then the low alert's sound. cancelled is

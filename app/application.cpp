@@ -153,12 +153,11 @@ void Application::takeCriticalAction(CriticalAction action)
     const std::optional<platform::PowerAction> powerAction = PowerActionOf(action);
     if (!powerAction)
         return;
-    RequestPowerAction(*m_power, *powerAction,
-                       [this, powerAction = *powerAction](PowerRequestOutcome outcome) {
-                           if (outcome != PowerRequestOutcome::Taken && m_alerts)
-                               m_alerts->ModernNotificationGoster(AppName, CannotLine(powerAction),
-                                                                  ReasonLine(outcome));
-                       });
+    RequestPowerAction(
+        *m_power, *powerAction, [this, powerAction = *powerAction](PowerRequestOutcome outcome) {
+            if (outcome != PowerRequestOutcome::Taken && m_alerts)
+                m_alerts->presentRefusal(CannotLine(powerAction), ReasonLine(outcome));
+        });
 }
 
 void Application::resumed()

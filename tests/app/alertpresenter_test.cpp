@@ -122,6 +122,9 @@ TEST_F(AlertPresenterTest, EachAlertGoesToTheServiceWithItsFields)
         {"any other",
          [](AlertPresenter &p) { p.ModernNotificationGoster(u"Title"_qs, u"one"_qs, u"two"_qs); },
          expected(u"Title"_qs, u"one\ntwo"_qs, Urgency::Normal)},
+        {"a refusal at the critical level",
+         [](AlertPresenter &p) { p.presentRefusal(u"Cannot Suspend"_qs, u"Why."_qs); },
+         expected(u"Cannot Suspend"_qs, u"Why."_qs, Urgency::Critical)},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
