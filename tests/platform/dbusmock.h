@@ -8,11 +8,9 @@
 #include <QDBusMetaType>
 #include <QDBusVariant>
 #include <QEventLoop>
-#include <QFile>
 #include <QProcess>
 #include <QString>
 #include <QStringList>
-#include <QTemporaryDir>
 #include <QThread>
 #include <QTimer>
 #include <QVariantList>
@@ -34,8 +32,8 @@ inline void stopProcess(QProcess &process)
     process.waitForFinished();
 }
 
-// A bus daemon of the test's own, without the machine's activatable services, so that no real
-// service can start on it.
+// A bus daemon of the test's own, without the machine's activatable services (see
+// tests/privatebus.conf).
 class PrivateBus
 {
 public:
@@ -47,12 +45,9 @@ public:
     // address: before anything in the process asks for that bus, which Qt connects to once.
     void start(const char *variable)
     {
-        ASSERT_TRUE(m_folder.isValid());
-        QFile config(m_folder.filePath(u"bus.conf"_qs));
-        ASSERT_TRUE(config.open(QIODevice::WriteOnly) && config.write(Config) > 0);
-        config.close();
-        m_daemon.start(u"dbus-daemon"_qs, {u"--nofork"_qs, u"--print-address=1"_qs,
-                                           u"--config-file="_qs + config.fileName()});
+        m_daemon.start(u"dbus-daemon"_qs,
+                       {u"--nofork"_qs, u"--print-address=1"_qs,
+                        u"--config-file="_qs + QString::fromUtf8(AMPELORA_PRIVATE_BUS_CONFIG)});
         ASSERT_TRUE(m_daemon.waitForReadyRead(10000)) << m_daemon.errorString().toStdString();
         qputenv(variable, m_daemon.readLine().trimmed());
     }
@@ -60,21 +55,6 @@ public:
     void stop() { stopProcess(m_daemon); }
 
 private:
-    static constexpr const char *Config = R"(<!DOCTYPE busconfig PUBLIC
- "-//freedesktop//DTD D-BUS Bus Configuration 1.0//EN"
- "http://www.freedesktop.org/standards/dbus/1.0/busconfig.dtd">
-<busconfig>
-  <type>session</type>
-  <listen>unix:tmpdir=/tmp</listen>
-  <policy context="default">
-    <allow send_destination="*" eavesdrop="true"/>
-    <allow eavesdrop="true"/>
-    <allow own="*"/>
-  </policy>
-</busconfig>
-)";
-
-    QTemporaryDir m_folder;
     QProcess m_daemon;
 };
 
