@@ -34,6 +34,17 @@ DesktopNotification notificationOf(const QString &summary, const QString &body,
     };
 }
 
+// The dark alert window, not yet on the stack.
+TMyNotificationWindow *alertWindow(const QString &caption, const QString &firstLine,
+                                   const QString &secondLine)
+{
+    auto *window = new TMyNotificationWindow;
+    window->setWindowTitle(caption);
+    window->setColors(QColor(45, 45, 45), QColor(153, 153, 153));
+    window->setLines(firstLine, secondLine);
+    return window;
+}
+
 } // namespace
 
 AlertPresenter::AlertPresenter(const Settings &settings,
@@ -106,12 +117,9 @@ void AlertPresenter::show(const QString &caption, const QString &firstLine,
 void AlertPresenter::showWindow(const QString &caption, const QString &firstLine,
                                 const QString &secondLine)
 {
-    auto *window = new TMyNotificationWindow;
+    TMyNotificationWindow *window = alertWindow(caption, firstLine, secondLine);
     // The window's own 5-second close always comes first, so this countdown never runs out.
     window->setCloseTimeout(6000);
-    window->setWindowTitle(caption);
-    window->setColors(QColor(45, 45, 45), QColor(153, 153, 153));
-    window->setLines(firstLine, secondLine);
     FStack->Add(window);
 }
 
@@ -119,55 +127,56 @@ void AlertPresenter::startCountdown(CriticalAction action, int secondsLeft,
                                     std::function<void()> cancelled)
 {
     endCountdown();
-    const quint64 number = ++m_countdownNumber;
+    ++m_countdownNumber;
     m_countdown = Countdown{action, secondsLeft, std::move(cancelled), {}, {}};
-    if (m_settings.desktopNotifications()) {
-        DesktopNotification notification =
-            notificationOf(CriticalBatteryTitle(), CountdownLine(action, secondsLeft),
-                           DesktopNotification::Urgency::Critical);
-        notification.expireTimeoutMs = secondsLeft * 1000;
-        notification.actions = {{CancelKey, TranslateString(u"Cancel"_qs)}};
-        DesktopNotifications::Events events{
-            .actionInvoked =
-                [this, number](const QString &key) {
-                    if (key == CancelKey)
-                        countdownCancelled(number);
-                },
-            .closed =
-                [this, number](DesktopNotifications::CloseReason reason) {
-                    if (reason == DesktopNotifications::CloseReason::Dismissed)
-                        countdownCancelled(number);
-                },
-        };
-        m_notifications->send(
-            notification,
-            [this, number](std::optional<quint32> id) {
-                const bool current = m_countdown && number == m_countdownNumber;
-                if (!current) {
-                    if (id)
-                        m_notifications->close(*id);
-                    return;
-                }
-                if (id)
-                    m_countdown->notificationId = id;
-                else
-                    showCountdownWindow();
-            },
-            std::move(events));
-    } else {
+    if (m_settings.desktopNotifications())
+        sendCountdown();
+    else
         showCountdownWindow();
-    }
     m_sound.PlayAlertSound(m_settings.soundFile(AlertKind::Low));
+}
+
+void AlertPresenter::sendCountdown()
+{
+    DesktopNotification notification = notificationOf(
+        CriticalBatteryTitle(), CountdownLine(m_countdown->action, m_countdown->secondsLeft),
+        DesktopNotification::Urgency::Critical);
+    notification.expireTimeoutMs = m_countdown->secondsLeft * 1000;
+    notification.actions = {{CancelKey, TranslateString(u"Cancel"_qs)}};
+    const quint64 number = m_countdownNumber;
+    DesktopNotifications::Events events{
+        .actionInvoked =
+            [this, number](const QString &key) {
+                if (key == CancelKey)
+                    countdownCancelled(number);
+            },
+        .closed =
+            [this, number](DesktopNotifications::CloseReason reason) {
+                if (reason == DesktopNotifications::CloseReason::Dismissed)
+                    countdownCancelled(number);
+            },
+    };
+    const auto answered = [this, number](std::optional<quint32> id) {
+        if (!m_countdown || number != m_countdownNumber) {
+            // The countdown ended while the service was asked.
+            if (id)
+                m_notifications->close(*id);
+            return;
+        }
+        if (id)
+            m_countdown->notificationId = id;
+        else
+            showCountdownWindow();
+    };
+    m_notifications->send(notification, answered, std::move(events));
 }
 
 void AlertPresenter::showCountdownWindow()
 {
-    auto *window = new TMyNotificationWindow;
+    TMyNotificationWindow *window =
+        alertWindow(AppName, CriticalBatteryTitle(),
+                    CountdownLine(m_countdown->action, m_countdown->secondsLeft));
     window->stayOpen();
-    window->setWindowTitle(AppName);
-    window->setColors(QColor(45, 45, 45), QColor(153, 153, 153));
-    window->setLines(CriticalBatteryTitle(),
-                     CountdownLine(m_countdown->action, m_countdown->secondsLeft));
     QObject::connect(window, &TNotificationWindow::closing, window,
                      [this, number = m_countdownNumber] { countdownCancelled(number); });
     m_countdown->window = window;

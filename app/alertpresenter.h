@@ -67,6 +67,8 @@ private:
         std::optional<quint32> notificationId; // once the service has answered
     };
 
+    // The countdown under way, through the service or in the window.
+    void sendCountdown();
     void showCountdownWindow();
     // The user cancelled countdown number, unless that one is over.
     void countdownCancelled(quint64 number);

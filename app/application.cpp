@@ -84,7 +84,7 @@ Application::Application(const platform::ProgramPath &program, const QStringList
             &TAppForm::showUpdateNotifications);
     connectWindow();
     connectTray();
-    connectCriticalLevel();
+    connectPower();
     if (m_instance
         && !m_instance->listen([this](const QByteArray &request) { startRequested(request); }))
         qCWarning(lcInstance) << "cannot take later starts: each will wait for this run to end";
@@ -128,7 +128,7 @@ void Application::connectTray()
     connect(m_tray, &WindowTray::exitChosen, this, &Application::quit);
 }
 
-void Application::connectCriticalLevel()
+void Application::connectPower()
 {
     connect(m_monitor, &BatteryMonitor::readingTaken, m_critical, &CriticalLevelRule::take);
     connect(m_critical, &CriticalLevelRule::countdownStarted, this,

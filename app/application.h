@@ -29,8 +29,9 @@ class InstanceChannel;
 struct ProgramPath;
 } // namespace platform
 
-// The program: builds and wires its parts (settings, battery monitor, alert presenter, update
-// check, main window and tray) and runs the start-up sequence. The main window is a view whose
+// The program: builds and wires its parts (settings, battery monitor, the critical level's rule
+// and the system's power manager, alert presenter, update check, main window and tray) and runs
+// the start-up sequence. The main window is a view whose
 // signals come here; later parts plug in here too.
 class Application final : public QObject
 {
@@ -102,7 +103,8 @@ private:
 
     void connectWindow();
     void connectTray();
-    void connectCriticalLevel();
+    // The critical level's rule and the system's power manager.
+    void connectPower();
     // The countdown ran out: the system is asked, and the user told when it will not.
     void takeCriticalAction(CriticalAction action);
     // The machine woke from sleep.

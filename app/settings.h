@@ -47,9 +47,10 @@ public:
     // the default.
     void setDesktopNotifications(bool on);
 
-    // Any text but the names the program writes reads as None. Writes nothing when action is
-    // already in effect, so the key appears only once it differs from the default.
+    // Any text but the names the program writes reads as None.
     CriticalAction criticalAction() const;
+    // Writes nothing when action is already in effect, so the key appears only once it differs
+    // from the default.
     void setCriticalAction(CriticalAction action);
     // The critical level in effect: the stored one, 1 to 20, and below the low alert's level
     // (at least 1).
