@@ -1,13 +1,19 @@
 #include "alertpresenter.h"
 
 #include "base/appversion.h"
+#include "lang/languages.h"
 #include "notify/mynotificationwindow.h"
 #include "notify/notificationstack.h"
 #include "settings.h"
 
+#include <utility>
+
 namespace {
 
 using platform::DesktopNotification;
+using platform::DesktopNotifications;
+
+const QString CancelKey = u"cancel"_qs;
 
 // The fields every alert shares; the service shows the program's name and icon, and keeps quiet
 // since the program plays the sound the user chose.
@@ -24,7 +30,19 @@ DesktopNotification notificationOf(const QString &summary, const QString &body,
         .suppressSound = true,
         .expireTimeoutMs = 5000,
         .replacesId = 0,
+        .actions = {},
     };
+}
+
+// The dark alert window, not yet on the stack.
+TMyNotificationWindow *alertWindow(const QString &caption, const QString &firstLine,
+                                   const QString &secondLine)
+{
+    auto *window = new TMyNotificationWindow;
+    window->setWindowTitle(caption);
+    window->setColors(QColor(45, 45, 45), QColor(153, 153, 153));
+    window->setLines(firstLine, secondLine);
+    return window;
 }
 
 } // namespace
@@ -68,6 +86,12 @@ void AlertPresenter::ModernNotificationGoster(const QString &baslik, const QStri
          false);
 }
 
+void AlertPresenter::presentRefusal(const QString &firstLine, const QString &secondLine)
+{
+    show(AppName, firstLine, secondLine,
+         notificationOf(firstLine, secondLine, DesktopNotification::Urgency::Critical), false);
+}
+
 void AlertPresenter::show(const QString &caption, const QString &firstLine,
                           const QString &secondLine, DesktopNotification notification,
                           bool fullAlert)
@@ -78,24 +102,114 @@ void AlertPresenter::show(const QString &caption, const QString &firstLine,
     }
     if (fullAlert)
         notification.replacesId = m_lastFullId;
-    m_notifications->send(notification, [=, this](std::optional<quint32> id) {
-        if (!id) {
-            showWindow(caption, firstLine, secondLine);
-            return;
-        }
-        if (fullAlert)
-            m_lastFullId = *id;
-    });
+    m_notifications->send(notification,
+                          [=, this](std::optional<quint32> id) {
+                              if (!id) {
+                                  showWindow(caption, firstLine, secondLine);
+                                  return;
+                              }
+                              if (fullAlert)
+                                  m_lastFullId = *id;
+                          },
+                          {});
 }
 
 void AlertPresenter::showWindow(const QString &caption, const QString &firstLine,
                                 const QString &secondLine)
 {
-    auto *window = new TMyNotificationWindow;
+    TMyNotificationWindow *window = alertWindow(caption, firstLine, secondLine);
     // The window's own 5-second close always comes first, so this countdown never runs out.
     window->setCloseTimeout(6000);
-    window->setWindowTitle(caption);
-    window->setColors(QColor(45, 45, 45), QColor(153, 153, 153));
-    window->setLines(firstLine, secondLine);
     FStack->Add(window);
+}
+
+void AlertPresenter::startCountdown(CriticalAction action, int secondsLeft,
+                                    std::function<void()> cancelled)
+{
+    endCountdown();
+    ++m_countdownNumber;
+    m_countdown = Countdown{action, secondsLeft, std::move(cancelled), {}, {}};
+    if (m_settings.desktopNotifications())
+        sendCountdown();
+    else
+        showCountdownWindow();
+    m_sound.PlayAlertSound(m_settings.soundFile(AlertKind::Low));
+}
+
+void AlertPresenter::sendCountdown()
+{
+    DesktopNotification notification = notificationOf(
+        CriticalBatteryTitle(), CountdownLine(m_countdown->action, m_countdown->secondsLeft),
+        DesktopNotification::Urgency::Critical);
+    notification.expireTimeoutMs = m_countdown->secondsLeft * 1000;
+    notification.actions = {{CancelKey, TranslateString(u"Cancel"_qs)}};
+    const quint64 number = m_countdownNumber;
+    DesktopNotifications::Events events{
+        .actionInvoked =
+            [this, number](const QString &key) {
+                if (key == CancelKey)
+                    countdownCancelled(number);
+            },
+        .closed =
+            [this, number](DesktopNotifications::CloseReason reason) {
+                if (reason == DesktopNotifications::CloseReason::Dismissed)
+                    countdownCancelled(number);
+            },
+    };
+    const auto answered = [this, number](std::optional<quint32> id) {
+        if (!m_countdown || number != m_countdownNumber) {
+            // The countdown ended while the service was asked.
+            if (id)
+                m_notifications->close(*id);
+            return;
+        }
+        if (id)
+            m_countdown->notificationId = id;
+        else
+            showCountdownWindow();
+    };
+    m_notifications->send(notification, answered, std::move(events));
+}
+
+void AlertPresenter::showCountdownWindow()
+{
+    TMyNotificationWindow *window =
+        alertWindow(AppName, CriticalBatteryTitle(),
+                    CountdownLine(m_countdown->action, m_countdown->secondsLeft));
+    window->stayOpen();
+    QObject::connect(window, &TNotificationWindow::closing, window,
+                     [this, number = m_countdownNumber] { countdownCancelled(number); });
+    m_countdown->window = window;
+    FStack->Add(window);
+}
+
+void AlertPresenter::showCountdown(int secondsLeft)
+{
+    if (!m_countdown)
+        return;
+    m_countdown->secondsLeft = secondsLeft;
+    if (m_countdown->window)
+        m_countdown->window->setLines(CriticalBatteryTitle(),
+                                      CountdownLine(m_countdown->action, secondsLeft));
+}
+
+void AlertPresenter::endCountdown()
+{
+    if (!m_countdown)
+        return;
+    // Gone first, so that the window's closing is not taken for the user's cancel.
+    const Countdown countdown = *std::exchange(m_countdown, std::nullopt);
+    if (countdown.window)
+        countdown.window->Close();
+    if (countdown.notificationId)
+        m_notifications->close(*countdown.notificationId);
+}
+
+void AlertPresenter::countdownCancelled(quint64 number)
+{
+    if (!m_countdown || number != m_countdownNumber || !m_countdown->cancelled)
+        return;
+    // A copy: the cancel ends the countdown, and with it the one held there.
+    const std::function<void()> cancelled = m_countdown->cancelled;
+    cancelled();
 }

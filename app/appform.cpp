@@ -13,6 +13,9 @@
 #include <QScreen>
 #include <QSignalBlocker>
 
+#include <array>
+#include <utility>
+
 namespace {
 
 QColor colorOf(BatteryDisplay::Tone tone)
@@ -31,6 +34,15 @@ QColor colorOf(BatteryDisplay::Tone tone)
 QString percentText(int percent)
 {
     return QString::number(percent) + u'%';
+}
+
+// The radio items of Settings > At Critical Level.
+std::array<std::pair<QAction *, CriticalAction>, 4> criticalEntries(const AppFormUi &ui)
+{
+    return {{{ui.DoNothing1, CriticalAction::None},
+             {ui.Suspend1, CriticalAction::Suspend},
+             {ui.Hibernate1, CriticalAction::Hibernate},
+             {ui.PowerOff1, CriticalAction::PowerOff}}};
 }
 
 } // namespace
@@ -54,9 +66,8 @@ TAppForm::TAppForm(QWidget *parent)
     // The language is loaded after the window is made.
     connect(ui.File1, &QMenu::aboutToShow, this,
             [this] { ui.BatteryDetails1->setText(TranslateString(u"&Battery Details..."_qs)); });
-    connect(ui.Settings1, &QMenu::aboutToShow, this, [this] {
-        ui.DesktopNotifications1->setText(TranslateString(u"Alerts as &Desktop Notifications"_qs));
-    });
+    connect(ui.Settings1, &QMenu::aboutToShow, this, &TAppForm::translateSettingsMenu);
+    connect(ui.CriticalLevel1, &QMenu::aboutToShow, this, &TAppForm::translateCriticalLevelMenu);
     connect(ui.CheckBoxFull, &QCheckBox::toggled, this, &TAppForm::CheckBoxFullClick);
     connect(ui.CheckBoxLow, &QCheckBox::toggled, this, &TAppForm::CheckBoxLowClick);
     connect(ui.TrackBar1, &QSlider::valueChanged, this, &TAppForm::TrackBar1Change);
@@ -65,6 +76,11 @@ TAppForm::TAppForm(QWidget *parent)
     connect(ui.StartMinimized1, &QAction::triggered, this, &TAppForm::StartMinimized1Click);
     connect(ui.DesktopNotifications1, &QAction::triggered, this,
             &TAppForm::desktopNotificationsChosen);
+    for (const auto &[entry, action] : criticalEntries(ui)) {
+        connect(entry, &QAction::triggered, this,
+                [this, action = action] { emit criticalActionChosen(action); });
+    }
+    connect(ui.CriticalPercent1, &QAction::triggered, this, &TAppForm::CriticalPercent1Click);
     connect(ui.ResettoDefaults1, &QAction::triggered, this, &TAppForm::ResettoDefaults1Click);
     connect(ui.Help2, &QAction::triggered, this, &TAppForm::Help2Click);
     connect(ui.MinimizetoSystemTray1, &QAction::triggered, this,
@@ -97,6 +113,8 @@ void TAppForm::showSettings(const AppFormSettings &settings)
     ui.MinimizetoSystemTray1->setChecked(settings.minimizeToTray);
     ui.StartMinimized1->setChecked(settings.minimizeStartup);
     ui.DesktopNotifications1->setChecked(settings.desktopNotifications);
+    for (const auto &[entry, action] : criticalEntries(ui))
+        entry->setChecked(action == settings.critical.action);
     for (const auto &[box, kind] :
          {std::pair(ui.CheckBoxFull, AlertKind::Full), std::pair(ui.CheckBoxLow, AlertKind::Low)}) {
         const QSignalBlocker quiet(box);

@@ -3,6 +3,7 @@
 #include "alertkind.h"
 #include "appformui.h"
 #include "batterydisplay.h"
+#include "criticalaction.h"
 
 #include <QMainWindow>
 #include <QString>
@@ -19,11 +20,19 @@ struct AppFormSettings
         bool noSound = false; // the stored choice is "None"
     };
 
+    struct Critical
+    {
+        CriticalAction action = CriticalAction::None;
+        int level = 5;
+        int highestLevel = 20; // below the low alert's level
+    };
+
     Alert low;
     Alert full;
     bool minimizeToTray = false;
     bool minimizeStartup = false;
     bool desktopNotifications = false;
+    Critical critical;
 
     const Alert &alert(AlertKind kind) const { return kind == AlertKind::Low ? low : full; }
 };
@@ -60,6 +69,9 @@ signals:
     void minimizeStartupChosen(bool on);
     // Settings > Alerts as Desktop Notifications.
     void desktopNotificationsChosen(bool on);
+    // Settings > At Critical Level: what happens there, and its level (from the dialog).
+    void criticalActionChosen(CriticalAction action);
+    void criticalLevelChosen(int percent);
     void autostartChosen(bool on);
     void updateNotificationsChosen(bool on);
     // The user confirmed the reset question.
@@ -105,6 +117,11 @@ private:
     void About1Click();
     void Language1Click();
     void SendFeedback1Click();
+    void CriticalPercent1Click();
+    // The language is loaded after the window is made: the texts that follow it are set as the
+    // menus open.
+    void translateSettingsMenu();
+    void translateCriticalLevelMenu();
 
     // A sound file chosen in a dialog that starts at the shown one.
     void selectSoundFile(AlertKind kind);

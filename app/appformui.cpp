@@ -64,6 +64,15 @@ QAction *radioItem(const QString &text, QMenu *menu)
     return action;
 }
 
+// One of the radio items of group.
+QAction *groupItem(const QString &text, QActionGroup *group, QMenu *menu)
+{
+    auto *action = menu->addAction(text);
+    action->setCheckable(true);
+    group->addAction(action);
+    return action;
+}
+
 QAction *checkItem(const QString &text, QMenu *menu)
 {
     auto *action = menu->addAction(text);
@@ -167,6 +176,14 @@ void AppFormUi::setupUi(QMainWindow *window)
     StartMinimized1 = checkItem(u"Auto &Minimize at Startup"_qs, Settings1);
     MinimizetoSystemTray1 = checkItem(u"Minimize to System &Tray"_qs, Settings1);
     DesktopNotifications1 = checkItem(u"Alerts as &Desktop Notifications"_qs, Settings1);
+    CriticalLevel1 = Settings1->addMenu(u"At &Critical Level"_qs);
+    auto *criticalActions = new QActionGroup(CriticalLevel1);
+    DoNothing1 = groupItem(u"Do &Nothing"_qs, criticalActions, CriticalLevel1);
+    Suspend1 = groupItem(u"&Suspend"_qs, criticalActions, CriticalLevel1);
+    Hibernate1 = groupItem(u"&Hibernate"_qs, criticalActions, CriticalLevel1);
+    PowerOff1 = groupItem(u"&Power Off"_qs, criticalActions, CriticalLevel1);
+    CriticalLevel1->addSeparator();
+    CriticalPercent1 = CriticalLevel1->addAction(u"Critical &Level..."_qs);
     Settings1->addSeparator();
     ResettoDefaults1 = Settings1->addAction(u"&Reset to Defaults..."_qs);
 

@@ -44,6 +44,12 @@ struct AppFormUi
     QAction *StartMinimized1 = nullptr;
     QAction *MinimizetoSystemTray1 = nullptr;
     QAction *DesktopNotifications1 = nullptr;
+    QMenu *CriticalLevel1 = nullptr; // "At Critical Level": what happens there, and where it is
+    QAction *DoNothing1 = nullptr;
+    QAction *Suspend1 = nullptr;
+    QAction *Hibernate1 = nullptr;
+    QAction *PowerOff1 = nullptr;
+    QAction *CriticalPercent1 = nullptr;
     QAction *ResettoDefaults1 = nullptr;
     QMenu *Help1 = nullptr;
     QAction *Help2 = nullptr;

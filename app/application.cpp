@@ -9,6 +9,7 @@
 #include "base/programlog.h"
 #include "base/serverconfig.h"
 #include "batterymonitor.h"
+#include "criticallevelrule.h"
 #include "errorbox.h"
 #include "helpaddress.h"
 #include "insightrun.h"
@@ -24,6 +25,7 @@
 #include "platform/desktopnotifications.h"
 #include "platform/instancechannel.h"
 #include "platform/runningprogram.h"
+#include "powerrequest.h"
 #include "settings.h"
 #include "startuprules.h"
 #include "traytooltip.h"
@@ -43,13 +45,16 @@ const QString DesktopAppId = QStringLiteral(AMPELORA_APP_ID);
 } // namespace
 
 Application::Application(const platform::ProgramPath &program, const QStringList &arguments,
-                         platform::InstanceChannel *instance, bool serverConfigured)
+                         platform::InstanceChannel *instance, bool serverConfigured,
+                         std::unique_ptr<platform::SystemPower> power)
     : m_executablePath(program.path)
     , m_executableBytes(program.bytes)
     , m_arguments(arguments)
     , m_instance(instance)
     , m_serverConfigured(serverConfigured)
+    , m_power(std::move(power))
     , m_monitor(new BatteryMonitor(platform::CreatePowerStatusReader(), this))
+    , m_critical(new CriticalLevelRule(&std::chrono::steady_clock::now, this))
     , m_pause(new AlertPause(&std::chrono::system_clock::now, this))
     , m_insight(new InsightRun(
           std::make_unique<BatteryInsight>(platform::CreateBatteryDetailsReader(),
@@ -79,6 +84,7 @@ Application::Application(const platform::ProgramPath &program, const QStringList
             &TAppForm::showUpdateNotifications);
     connectWindow();
     connectTray();
+    connectPower();
     if (m_instance
         && !m_instance->listen([this](const QByteArray &request) { startRequested(request); }))
         qCWarning(lcInstance) << "cannot take later starts: each will wait for this run to end";
@@ -97,6 +103,8 @@ void Application::connectWindow()
     connect(window, &TAppForm::minimizeStartupChosen, this, &Application::setMinimizeStartup);
     connect(window, &TAppForm::desktopNotificationsChosen, this,
             &Application::setDesktopNotifications);
+    connect(window, &TAppForm::criticalActionChosen, this, &Application::setCriticalAction);
+    connect(window, &TAppForm::criticalLevelChosen, this, &Application::setCriticalLevel);
     connect(window, &TAppForm::autostartChosen, this, &Application::setAutostart);
     connect(window, &TAppForm::updateNotificationsChosen, this,
             [this](bool on) { reportErrors([&] { m_updateCheck->setShowUpdate(on); }); });
@@ -118,6 +126,48 @@ void Application::connectTray()
     connect(m_tray, &WindowTray::pauseChosen, m_pause, &AlertPause::setPaused);
     connect(m_pause, &AlertPause::ended, m_tray, [this] { m_tray->showPaused(false); });
     connect(m_tray, &WindowTray::exitChosen, this, &Application::quit);
+}
+
+void Application::connectPower()
+{
+    connect(m_monitor, &BatteryMonitor::readingTaken, m_critical, &CriticalLevelRule::take);
+    connect(m_critical, &CriticalLevelRule::countdownStarted, this,
+            [this](CriticalAction action, int secondsLeft) {
+                if (m_alerts)
+                    m_alerts->startCountdown(action, secondsLeft, [this] { m_critical->cancel(); });
+            });
+    connect(m_critical, &CriticalLevelRule::countdownChanged, this, [this](int secondsLeft) {
+        if (m_alerts)
+            m_alerts->showCountdown(secondsLeft);
+    });
+    connect(m_critical, &CriticalLevelRule::countdownEnded, this, [this] {
+        if (m_alerts)
+            m_alerts->endCountdown();
+    });
+    connect(m_critical, &CriticalLevelRule::actionDue, this, &Application::takeCriticalAction);
+    m_power->setResumed([this] { resumed(); });
+}
+
+void Application::takeCriticalAction(CriticalAction action)
+{
+    const std::optional<platform::PowerAction> powerAction = PowerActionOf(action);
+    if (!powerAction)
+        return;
+    RequestPowerAction(
+        *m_power, *powerAction, [this, powerAction = *powerAction](PowerRequestOutcome outcome) {
+            if (outcome != PowerRequestOutcome::Taken && m_alerts)
+                m_alerts->presentRefusal(CannotLine(powerAction), ReasonLine(outcome));
+        });
+}
+
+void Application::resumed()
+{
+    // The pause's hour is counted on the wall clock, which ran on while the machine slept.
+    m_pause->check();
+    // Now rather than at the next tick: the charge may have fallen far in the sleep, and the
+    // insight's own reading may be half a minute away.
+    m_monitor->Timer1Timer();
+    m_insight->readNow();
 }
 
 void Application::presentAlert(AlertKind kind, int percent)
@@ -216,6 +266,12 @@ AppFormSettings Application::formSettings() const
         .minimizeToTray = m_settings->minimizeToTray(),
         .minimizeStartup = m_settings->minimizeStartup(),
         .desktopNotifications = m_settings->desktopNotifications(),
+        .critical =
+            {
+                .action = m_settings->criticalAction(),
+                .level = m_settings->criticalPercent(),
+                .highestLevel = m_settings->criticalPercentCeiling(),
+            },
     };
 }
 
@@ -235,6 +291,7 @@ void Application::applyAlertRules()
                                               : std::nullopt;
     };
     m_insight->setAlertLevels(level(AlertKind::Full), level(AlertKind::Low));
+    m_critical->setChoice(m_settings->criticalAction(), m_settings->criticalPercent());
 }
 
 template <typename Change>
@@ -279,6 +336,16 @@ void Application::setMinimizeStartup(bool on)
 void Application::setDesktopNotifications(bool on)
 {
     changeSettings([&] { m_settings->setDesktopNotifications(on); });
+}
+
+void Application::setCriticalAction(CriticalAction action)
+{
+    changeSettings([&] { m_settings->setCriticalAction(action); });
+}
+
+void Application::setCriticalLevel(int percent)
+{
+    changeSettings([&] { m_settings->setCriticalPercent(percent); });
 }
 
 void Application::setAutostart(bool on)

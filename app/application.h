@@ -2,6 +2,8 @@
 
 #include "alertkind.h"
 #include "batterydisplay.h"
+#include "criticalaction.h"
+#include "platform/systempower.h"
 
 #include <QObject>
 #include <QString>
@@ -12,6 +14,7 @@
 class AlertPause;
 class AlertPresenter;
 class BatteryMonitor;
+class CriticalLevelRule;
 class InsightRun;
 struct ChargeLimitNotice;
 class QWidget;
@@ -26,8 +29,9 @@ class InstanceChannel;
 struct ProgramPath;
 } // namespace platform
 
-// The program: builds and wires its parts (settings, battery monitor, alert presenter, update
-// check, main window and tray) and runs the start-up sequence. The main window is a view whose
+// The program: builds and wires its parts (settings, battery monitor, the critical level's rule
+// and the system's power manager, alert presenter, update check, main window and tray) and runs
+// the start-up sequence. The main window is a view whose
 // signals come here; later parts plug in here too.
 class Application final : public QObject
 {
@@ -39,9 +43,11 @@ public:
     // reach this one; null for a run that takes no later starts. serverConfigured: the build
     // names the maker's server, so feedback and the update check can reach it.
     // program: this program's executable, by which it finds what it ships beside or below itself
-    // and which starts it again.
+    // and which starts it again. power: the system's power manager, which takes the critical
+    // level's action and tells when the machine wakes.
     Application(const platform::ProgramPath &program, const QStringList &arguments,
-                platform::InstanceChannel *instance, bool serverConfigured);
+                platform::InstanceChannel *instance, bool serverConfigured,
+                std::unique_ptr<platform::SystemPower> power = platform::CreateSystemPower());
     ~Application() override;
 
     // The start-up sequence, before the main window first shows: the program's names and
@@ -55,6 +61,7 @@ public:
     UpdateCheckRun &updateCheck() const { return *m_updateCheck; }
     WindowTray &tray() const { return *m_tray; }
     InsightRun &insight() const { return *m_insight; }
+    const CriticalLevelRule &criticalLevel() const { return *m_critical; }
 
     // Each change is stored at once and shown; a failed save is shown and the new value stays
     // in effect.
@@ -65,6 +72,8 @@ public:
     void setMinimizeToTray(bool on);
     void setMinimizeStartup(bool on);
     void setDesktopNotifications(bool on);
+    void setCriticalAction(CriticalAction action);
+    void setCriticalLevel(int percent);
     // Starting with the desktop. A failed switch is shown, and the menu entry stays as the user
     // left it for this run.
     void setAutostart(bool on);
@@ -94,6 +103,12 @@ private:
 
     void connectWindow();
     void connectTray();
+    // The critical level's rule and the system's power manager.
+    void connectPower();
+    // The countdown ran out: the system is asked, and the user told when it will not.
+    void takeCriticalAction(CriticalAction action);
+    // The machine woke from sleep.
+    void resumed();
     // An alert the monitor raised, unless the alerts are paused.
     void presentAlert(AlertKind kind, int percent);
     // The pause is over: an alert it held back that is still due comes now.
@@ -129,7 +144,9 @@ private:
     platform::InstanceChannel *const m_instance;
     const bool m_serverConfigured;
     std::unique_ptr<Settings> m_settings;
+    const std::unique_ptr<platform::SystemPower> m_power;
     BatteryMonitor *const m_monitor;
+    CriticalLevelRule *const m_critical;
     AlertPause *const m_pause;
     InsightRun *const m_insight;
     bool m_chargeLimitTold = false;

@@ -43,9 +43,10 @@ void BatteryMonitor::start()
 
 void BatteryMonitor::Timer1Timer()
 {
-    if (const std::optional<PowerStatus> status = m_reader->read())
+    const std::optional<PowerStatus> status = m_reader->read();
+    if (status)
         show(evaluate(*status));
-    emit readingTaken();
+    emit readingTaken(status);
 }
 
 BatteryDisplay BatteryMonitor::evaluate(const PowerStatus &status)

@@ -59,9 +59,9 @@ signals:
     void displayChanged(const BatteryDisplay &display);
     // The charge to report is the latest trusted one.
     void alert(AlertKind kind, int percent);
-    // After each reading: what else runs on the program's clock rides on it, with no wake-up of
-    // its own.
-    void readingTaken();
+    // After each reading, with the status read (none: the machine told none): what else runs on
+    // the program's clock rides on it, with no wake-up of its own.
+    void readingTaken(const std::optional<platform::PowerStatus> &status);
 
 private:
     Q_DISABLE_COPY_MOVE(BatteryMonitor)

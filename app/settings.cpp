@@ -17,6 +17,8 @@ enum class Settings::Key {
     AlertFullPercent,
     AlertLowPercent,
     DesktopNotifications,
+    CriticalAction,
+    CriticalPercent,
 };
 
 namespace {
@@ -31,6 +33,7 @@ enum class Rule {
     OnlyOn,        // a switch that is on only when stored as exactly "ON"
     Level,         // a whole percent
     SessionSwitch, // OnUnlessOff where the session's default is on, else OnlyOn
+    ActionName,    // one of CriticalActionNames; any other text reads as the first
 };
 
 // What start-up writes back after reading, as setting a control from the file does.
@@ -51,6 +54,14 @@ struct KeyRule
     int highest = 0; // ditto
 };
 
+// Indexed by CriticalAction.
+constexpr QLatin1StringView CriticalActionNames[] = {
+    QLatin1StringView("None"),
+    QLatin1StringView("Suspend"),
+    QLatin1StringView("Hibernate"),
+    QLatin1StringView("PowerOff"),
+};
+
 constexpr int TrackBarMinimum = 0;
 constexpr int TrackBarMaximum = 100;
 
@@ -68,6 +79,9 @@ constexpr KeyRule Rules[] = {
     {QLatin1StringView("AlertFullPercent"), Rule::Level, WriteBack::WhenMoved, {}, 90, 51, 100},
     {QLatin1StringView("AlertLowPercent"), Rule::Level, WriteBack::WhenMoved, {}, 10, 0, 49},
     {QLatin1StringView("DesktopNotifications"), Rule::SessionSwitch},
+    {QLatin1StringView("CriticalAction"), Rule::ActionName},
+    // Below the low alert's level as well: see criticalPercent().
+    {QLatin1StringView("CriticalPercent"), Rule::Level, WriteBack::Never, {}, 5, 1, 20},
 };
 
 const KeyRule &ruleOf(Settings::Key key)
@@ -143,6 +157,7 @@ QString Settings::text(Key key) const
     case Rule::OnlyOn:
     case Rule::Level:
     case Rule::SessionSwitch:
+    case Rule::ActionName:
         break;
     }
     return m_file.readString(nameOf(rule), {});
@@ -252,5 +267,43 @@ int Settings::setAlertLevel(AlertKind kind, int position)
     const KeyRule &rule = ruleOf(key);
     const int allowed = std::clamp(position, rule.lowest, rule.highest);
     store(key, QString::number(allowed));
+    return allowed;
+}
+
+CriticalAction Settings::criticalAction() const
+{
+    const QString name = text(Key::CriticalAction);
+    for (int index = 0; index < int(std::size(CriticalActionNames)); ++index) {
+        if (name == CriticalActionNames[index])
+            return static_cast<CriticalAction>(index);
+    }
+    return CriticalAction::None;
+}
+
+void Settings::setCriticalAction(CriticalAction action)
+{
+    if (action != criticalAction())
+        store(Key::CriticalAction, QString(CriticalActionNames[static_cast<int>(action)]));
+}
+
+int Settings::criticalPercentCeiling() const
+{
+    return std::clamp(alertLevel(AlertKind::Low) - 1, ruleOf(Key::CriticalPercent).lowest,
+                      ruleOf(Key::CriticalPercent).highest);
+}
+
+int Settings::criticalPercent() const
+{
+    return std::min(level(Key::CriticalPercent), criticalPercentCeiling());
+}
+
+int Settings::setCriticalPercent(int percent)
+{
+    const int allowed =
+        std::clamp(percent, ruleOf(Key::CriticalPercent).lowest, criticalPercentCeiling());
+    // Against what is stored, not what is in effect: a choice the low level holds down now is
+    // still the user's once the low level rises again.
+    if (allowed != level(Key::CriticalPercent))
+        store(Key::CriticalPercent, QString::number(allowed));
     return allowed;
 }

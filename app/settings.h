@@ -2,6 +2,7 @@
 
 #include "alertkind.h"
 #include "base/settingsfile.h"
+#include "criticalaction.h"
 
 #include <QString>
 
@@ -45,6 +46,19 @@ public:
     // Writes nothing when on is already in effect, so the key appears only once it differs from
     // the default.
     void setDesktopNotifications(bool on);
+
+    // Any text but the names the program writes reads as None.
+    CriticalAction criticalAction() const;
+    // Writes nothing when action is already in effect, so the key appears only once it differs
+    // from the default.
+    void setCriticalAction(CriticalAction action);
+    // The critical level in effect: the stored one, 1 to 20, and below the low alert's level
+    // (at least 1).
+    int criticalPercent() const;
+    // The highest critical level the low alert's level leaves: 1 to 20.
+    int criticalPercentCeiling() const;
+    // Stores percent within those limits, unless that is what is stored already, and returns it.
+    int setCriticalPercent(int percent);
 
     bool alertEnabled(AlertKind kind) const;
     void setAlertEnabled(AlertKind kind, bool on);

@@ -55,6 +55,11 @@ void TMyNotificationWindow::setColors(const QColor &background, const QColor &te
     setAutoFillBackground(true);
 }
 
+void TMyNotificationWindow::stayOpen()
+{
+    Timer1->stop();
+}
+
 bool TMyNotificationWindow::eventFilter(QObject *watched, QEvent *event)
 {
     if (watched == Label1 || watched == Label2) {

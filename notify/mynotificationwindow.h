@@ -6,7 +6,8 @@ class QLabel;
 class QTimer;
 
 // The dark alert window: a title in its caption bar and two lines of text. It closes itself
-// five seconds after it was created, or at once when either line is clicked.
+// five seconds after it was created, unless told to stay open, or at once when either line is
+// clicked.
 //
 // Its lifetime is Timer1's alone: Timer1 closes the window at five seconds whether the pointer
 // rests on it or not, so a close timeout of five seconds or more, which only counts while the
@@ -27,6 +28,8 @@ public:
     void setLines(const QString &first, const QString &second);
     // Background of the whole window and colour of its texts.
     void setColors(const QColor &background, const QColor &text);
+    // No close after five seconds: the window stays until it is clicked or closed.
+    void stayOpen();
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;

@@ -56,9 +56,12 @@ void TNotificationWindow::setCloseTimeout(int milliseconds)
 
 void TNotificationWindow::Close()
 {
+    const bool first = !FClosed;
     FClosed = true;
     if (FStack)
         FStack->Close(this);
+    if (first)
+        emit closing();
 }
 
 bool TNotificationWindow::CanAutoClose() const

@@ -30,6 +30,11 @@ public:
     // the pointer rests on it.
     virtual bool CanAutoClose() const;
 
+signals:
+    // Close() was first called, by the user (a click, Escape, the close button) or the program;
+    // the window is leaving its stack.
+    void closing();
+
 protected:
     // The area below the caption bar, for the subclass's controls.
     QWidget *clientArea() const { return m_client; }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QList>
 #include <QString>
 #include <QtGlobal>
 
@@ -14,6 +15,15 @@ struct DesktopNotification
 {
     enum class Urgency { Low, Normal, Critical };
 
+    // A choice the service offers on the notification, such as a button.
+    struct Action
+    {
+        QString key; // what the service reports back when the user chooses it
+        QString label;
+
+        bool operator==(const Action &) const = default;
+    };
+
     QString appName;
     QString iconName; // a name of the icon theme
     QString summary;
@@ -23,6 +33,7 @@ struct DesktopNotification
     bool suppressSound = false; // the program plays its own sound
     int expireTimeoutMs = -1;   // -1: as the service decides
     quint32 replacesId = 0;     // 0: a new notification, else the one it takes the place of
+    QList<Action> actions;
 
     bool operator==(const DesktopNotification &) const = default;
 };
@@ -36,12 +47,27 @@ public:
     // error reply, or no reply within SendTimeoutMs.
     using Done = std::function<void(std::optional<quint32> id)>;
 
+    // Why a notification went away.
+    enum class CloseReason { Expired, Dismissed, Closed, Undefined };
+
+    // What the service tells of a notification once it is shown, until it closes; either may be
+    // left empty.
+    struct Events
+    {
+        std::function<void(const QString &actionKey)> actionInvoked;
+        std::function<void(CloseReason reason)> closed;
+    };
+
     static constexpr int SendTimeoutMs = 2000;
 
     virtual ~DesktopNotifications() = default;
 
-    // done is called once, unless this object is destroyed first.
-    virtual void send(const DesktopNotification &notification, Done done) = 0;
+    // done is called once, and the events as they come, unless this object is destroyed first.
+    // Only a notification with events makes the program listen to the service's signals, and
+    // only until it closes.
+    virtual void send(const DesktopNotification &notification, Done done, Events events) = 0;
+    // Takes a shown notification off the screen; not answered.
+    virtual void close(quint32 id) = 0;
 
 protected:
     DesktopNotifications() = default;

@@ -15,7 +15,8 @@ packages=(
   gstreamer1.0-tools sox hyperfine
   # online tests: the loopback stand-in for the maker's server and its test CA
   python3 openssl
-  # desktop notification tests: a private session bus and a stand-in notification service
+  # desktop notification and power tests: private buses, stand-ins for the notification service
+  # and for logind
   dbus python3-dbusmock
   # a real notification daemon the alerts are shown by
   dunst
@@ -27,7 +28,8 @@ packages=(
   qt6-wayland weston
   # the Debian package, its checks by lintian and of its desktop entry and metainfo
   dpkg-dev desktop-file-utils appstream lintian
-  # the autostart entry started by GLib's launcher, as GNOME and other sessions do
+  # the autostart entry started by GLib's launcher, as GNOME and other sessions do; gdbus, by which
+  # the end-to-end tests drive the stand-ins
   libglib2.0-bin
   # fuzzing (tools/fuzz.sh): clang with libFuzzer and the sanitizers
   clang-14 libclang-rt-14-dev

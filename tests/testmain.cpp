@@ -7,6 +7,9 @@ int main(int argc, char **argv)
 {
     // Keep tests away from the user's real folders.
     QStandardPaths::setTestModeEnabled(true);
+    // And from the machine's system bus, where the program would ask logind to suspend: a test
+    // that needs one starts a bus of its own.
+    qputenv("DBUS_SYSTEM_BUS_ADDRESS", "unix:path=/nonexistent/ampelora-tests/system_bus_socket");
     QApplication app(argc, argv);
     testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();

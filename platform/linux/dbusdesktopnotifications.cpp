@@ -8,6 +8,8 @@
 #include <QTimer>
 #include <QVariantMap>
 
+#include <map>
+
 namespace platform {
 
 namespace {
@@ -36,17 +38,69 @@ QDBusMessage notifyCall(const DesktopNotification &notification)
         {u"category"_qs, notification.category},
         {u"suppress-sound"_qs, notification.suppressSound},
     };
+    // Key, then label, for each action.
+    QStringList actions;
+    for (const DesktopNotification::Action &action : notification.actions)
+        actions << action.key << action.label;
     call << notification.appName << notification.replacesId << notification.iconName
-         << notification.summary << notification.body << QStringList() << hints
+         << notification.summary << notification.body << actions << hints
          << qint32(notification.expireTimeoutMs);
     return call;
 }
+
+DesktopNotifications::CloseReason closeReasonOf(uint reason)
+{
+    using CloseReason = DesktopNotifications::CloseReason;
+    switch (reason) {
+    case 1:
+        return CloseReason::Expired;
+    case 2:
+        return CloseReason::Dismissed;
+    case 3:
+        return CloseReason::Closed;
+    default:
+        return CloseReason::Undefined;
+    }
+}
+
+// The service's signals, which it sends for every notification on the desktop, not only ours.
+class ServiceSignals final : public QObject
+{
+    Q_OBJECT
+
+public:
+    std::function<void(uint id, const QString &actionKey)> actionInvoked;
+    std::function<void(uint id, uint reason)> notificationClosed;
+
+public slots:
+    void ActionInvoked(uint id, const QString &actionKey) { actionInvoked(id, actionKey); }
+    void NotificationClosed(uint id, uint reason) { notificationClosed(id, reason); }
+};
 
 // Notify on the session bus, asynchronously: the GUI thread never waits for the service.
 class DBusDesktopNotifications final : public DesktopNotifications
 {
 public:
-    void send(const DesktopNotification &notification, Done done) override
+    DBusDesktopNotifications()
+    {
+        m_signals.actionInvoked = [this](uint id, const QString &actionKey) {
+            const auto listened = m_events.find(id);
+            if (listened != m_events.end() && listened->second.actionInvoked)
+                listened->second.actionInvoked(actionKey);
+        };
+        m_signals.notificationClosed = [this](uint id, uint reason) {
+            const auto listened = m_events.find(id);
+            if (listened == m_events.end())
+                return;
+            const Events events = std::move(listened->second);
+            m_events.erase(listened);
+            stopListeningWhenIdle();
+            if (events.closed)
+                events.closed(closeReasonOf(reason));
+        };
+    }
+
+    void send(const DesktopNotification &notification, Done done, Events events) override
     {
         QDBusConnection bus = QDBusConnection::sessionBus();
         if (!bus.isConnected()) {
@@ -54,17 +108,70 @@ public:
             QTimer::singleShot(0, &m_context, [done = std::move(done)] { done(std::nullopt); });
             return;
         }
+        const bool listens = events.actionInvoked || events.closed;
+        if (listens) {
+            // Before the call, so that no signal about this notification can come unheard.
+            listen(bus);
+            ++m_awaited;
+        }
         auto *watcher = new QDBusPendingCallWatcher(
             bus.asyncCall(notifyCall(notification), SendTimeoutMs), &m_context);
         QObject::connect(watcher, &QDBusPendingCallWatcher::finished, &m_context,
-                         [done = std::move(done)](QDBusPendingCallWatcher *finished) {
+                         [this, listens, done = std::move(done),
+                          events = std::move(events)](QDBusPendingCallWatcher *finished) mutable {
                              finished->deleteLater();
                              const QDBusPendingReply<quint32> reply = *finished;
-                             done(reply.isError() ? std::nullopt : std::optional(reply.value()));
+                             const std::optional<quint32> id =
+                                 reply.isError() ? std::nullopt : std::optional(reply.value());
+                             if (listens) {
+                                 --m_awaited;
+                                 if (id)
+                                     m_events[*id] = std::move(events);
+                                 else
+                                     stopListeningWhenIdle();
+                             }
+                             done(id);
                          });
     }
 
+    void close(quint32 id) override
+    {
+        QDBusMessage call =
+            QDBusMessage::createMethodCall(Service, Path, Service, u"CloseNotification"_qs);
+        call << id;
+        QDBusConnection::sessionBus().send(call);
+    }
+
 private:
+    void listen(QDBusConnection &bus)
+    {
+        if (m_listening)
+            return;
+        m_listening = true;
+        bus.connect(Service, Path, Service, u"ActionInvoked"_qs, &m_signals,
+                    SLOT(ActionInvoked(uint, QString)));
+        bus.connect(Service, Path, Service, u"NotificationClosed"_qs, &m_signals,
+                    SLOT(NotificationClosed(uint, uint)));
+    }
+
+    // The service tells of every notification on the desktop: the program listens only while
+    // one of its own may still be told of.
+    void stopListeningWhenIdle()
+    {
+        if (!m_listening || m_awaited > 0 || !m_events.empty())
+            return;
+        m_listening = false;
+        QDBusConnection bus = QDBusConnection::sessionBus();
+        bus.disconnect(Service, Path, Service, u"ActionInvoked"_qs, &m_signals,
+                       SLOT(ActionInvoked(uint, QString)));
+        bus.disconnect(Service, Path, Service, u"NotificationClosed"_qs, &m_signals,
+                       SLOT(NotificationClosed(uint, uint)));
+    }
+
+    ServiceSignals m_signals;
+    bool m_listening = false;
+    int m_awaited = 0; // notifications with events not answered yet
+    std::map<quint32, Events> m_events;
     // Owns the calls under way: destroyed, no answer comes any more.
     QObject m_context;
 };
@@ -77,3 +184,5 @@ std::unique_ptr<DesktopNotifications> CreateDesktopNotifications()
 }
 
 } // namespace platform
+
+#include "dbusdesktopnotifications.moc"

@@ -9,6 +9,8 @@
 #include "tests/qtprint.h"
 
 #include <QLabel>
+#include <QTest>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -17,6 +19,7 @@
 #include <vector>
 
 using platform::DesktopNotification;
+using platform::DesktopNotifications;
 using Urgency = DesktopNotification::Urgency;
 
 namespace platform {
@@ -41,20 +44,25 @@ public:
     {
         DesktopNotification notification;
         Done done;
+        Events events;
     };
 
-    explicit FakeNotifications(std::vector<Sent> &sent)
+    FakeNotifications(std::vector<Sent> &sent, std::vector<quint32> &closed)
         : m_sent(sent)
+        , m_closed(closed)
     {
     }
 
-    void send(const DesktopNotification &notification, Done done) override
+    void send(const DesktopNotification &notification, Done done, Events events) override
     {
-        m_sent.push_back({notification, std::move(done)});
+        m_sent.push_back({notification, std::move(done), std::move(events)});
     }
+
+    void close(quint32 id) override { m_closed.push_back(id); }
 
 private:
     std::vector<Sent> &m_sent;
+    std::vector<quint32> &m_closed;
 };
 
 // A window's caption and lines.
@@ -79,11 +87,12 @@ protected:
         if (desktopNotifications)
             lines << u"DesktopNotifications=ON"_qs;
         writeBytes(path(), handWrittenFile(lines));
-        m_presenter.emplace(open(), std::make_unique<FakeNotifications>(sent));
+        m_presenter.emplace(open(), std::make_unique<FakeNotifications>(sent, closed));
         return *m_presenter;
     }
 
     std::vector<FakeNotifications::Sent> sent;
+    std::vector<quint32> closed; // the ids the presenter took off the screen
     std::optional<AlertPresenter> m_presenter;
 };
 
@@ -94,7 +103,7 @@ DesktopNotification expected(const QString &summary, const QString &body, Urgenc
             summary,        body,
             urgency,        u"device"_qs,
             true,           5000,
-            replacesId};
+            replacesId,     {}};
 }
 
 TEST_F(AlertPresenterTest, EachAlertGoesToTheServiceWithItsFields)
@@ -113,6 +122,9 @@ TEST_F(AlertPresenterTest, EachAlertGoesToTheServiceWithItsFields)
         {"any other",
          [](AlertPresenter &p) { p.ModernNotificationGoster(u"Title"_qs, u"one"_qs, u"two"_qs); },
          expected(u"Title"_qs, u"one\ntwo"_qs, Urgency::Normal)},
+        {"a refusal at the critical level",
+         [](AlertPresenter &p) { p.presentRefusal(u"Cannot Suspend"_qs, u"Why."_qs); },
+         expected(u"Cannot Suspend"_qs, u"Why."_qs, Urgency::Critical)},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
@@ -169,6 +181,135 @@ TEST_F(AlertPresenterTest, SwitchedOffEachAlertShowsItsWindowAndNothingIsSent)
     EXPECT_EQ(windowTexts(alerts),
               (QStringList{AppName, u"Full Battery"_qs, u"Battery Percentage: 95%"_qs, u"Title"_qs,
                            u"one"_qs, u"two"_qs}));
+}
+
+const QString CountdownLine = u"Suspending in 60 s — plug in to cancel"_qs;
+
+// The countdown's window on the stack, still open; null when there is none.
+TMyNotificationWindow *countdownWindow(const AlertPresenter &presenter)
+{
+    const auto &open = presenter.stack().List();
+    return open.size() == 1 ? qobject_cast<TMyNotificationWindow *>(open.first()) : nullptr;
+}
+
+TEST_F(AlertPresenterTest, TheCountdownWindowStaysAndShowsTheSecondsLeftUntilItEnds)
+{
+    AlertPresenter &alerts = presenter(false);
+    int cancels = 0;
+    alerts.startCountdown(CriticalAction::Suspend, 60, [&] { ++cancels; });
+    EXPECT_EQ(windowTexts(alerts), (QStringList{AppName, u"Critical Battery"_qs, CountdownLine}));
+    TMyNotificationWindow *window = countdownWindow(alerts);
+    ASSERT_NE(window, nullptr);
+    const auto *lifetime = window->findChild<QTimer *>(u"Timer1"_qs);
+    ASSERT_NE(lifetime, nullptr);
+    EXPECT_FALSE(lifetime->isActive()) << "it would close after five seconds";
+    EXPECT_EQ(window->CloseTimeout(), 0);
+
+    alerts.showCountdown(59);
+    alerts.showCountdown(1);
+    EXPECT_EQ(window->Label2->text(), u"Suspending in 1 s — plug in to cancel"_qs);
+
+    alerts.endCountdown();
+    EXPECT_TRUE(window->isClosed());
+    EXPECT_EQ(cancels, 0) << "the program's close taken for the user's";
+    EXPECT_TRUE(sent.empty());
+}
+
+TEST_F(AlertPresenterTest, TheUserCancelsTheCountdownByAClickOnTheWindowOrClosingIt)
+{
+    struct Case
+    {
+        const char *name;
+        std::function<void(TMyNotificationWindow &)> act;
+    };
+    const Case cases[] = {
+        {"a click on the first line",
+         [](TMyNotificationWindow &w) { QTest::mouseClick(w.Label1, Qt::LeftButton); }},
+        {"a click on the second line",
+         [](TMyNotificationWindow &w) { QTest::mouseClick(w.Label2, Qt::LeftButton); }},
+        {"Escape", [](TMyNotificationWindow &w) { QTest::keyClick(&w, Qt::Key_Escape); }},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        AlertPresenter &alerts = presenter(false);
+        int cancels = 0;
+        alerts.startCountdown(CriticalAction::Hibernate, 60, [&] {
+            ++cancels;
+            alerts.endCountdown(); // as the rule ends it
+        });
+        TMyNotificationWindow *window = countdownWindow(alerts);
+        ASSERT_NE(window, nullptr);
+        EXPECT_EQ(window->Label2->text(), u"Hibernating in 60 s — plug in to cancel"_qs);
+        c.act(*window);
+        EXPECT_EQ(cancels, 1);
+        EXPECT_TRUE(window->isClosed());
+        EXPECT_EQ(alerts.stack().List().size(), 0);
+    }
+}
+
+TEST_F(AlertPresenterTest, TheCountdownGoesToTheServiceAsOneNotificationWithACancelAction)
+{
+    AlertPresenter &alerts = presenter();
+    int cancels = 0;
+    alerts.startCountdown(CriticalAction::PowerOff, 60, [&] { ++cancels; });
+    ASSERT_EQ(sent.size(), 1u);
+    DesktopNotification expectedCountdown = expected(
+        u"Critical Battery"_qs, u"Powering off in 60 s — plug in to cancel"_qs, Urgency::Critical);
+    expectedCountdown.expireTimeoutMs = 60000;
+    expectedCountdown.actions = {{u"cancel"_qs, u"Cancel"_qs}};
+    EXPECT_EQ(sent[0].notification, expectedCountdown);
+    sent[0].done(41);
+    alerts.showCountdown(59);
+    EXPECT_EQ(sent.size(), 1u) << "one notification for the whole countdown";
+    EXPECT_EQ(windowTexts(alerts), QStringList());
+
+    const DesktopNotifications::Events &events = sent[0].events;
+    ASSERT_TRUE(events.actionInvoked && events.closed);
+    events.actionInvoked(u"default"_qs);
+    events.closed(DesktopNotifications::CloseReason::Expired);
+    EXPECT_EQ(cancels, 0);
+    events.actionInvoked(u"cancel"_qs);
+    EXPECT_EQ(cancels, 1);
+    events.closed(DesktopNotifications::CloseReason::Dismissed);
+    EXPECT_EQ(cancels, 2) << "dismissed by the user";
+
+    alerts.endCountdown();
+    EXPECT_EQ(closed, std::vector<quint32>{41});
+    events.actionInvoked(u"cancel"_qs);
+    EXPECT_EQ(cancels, 2) << "a cancel after the end";
+}
+
+TEST_F(AlertPresenterTest, ACountdownTheServiceFailsComesAsTheWindowWithTheSecondsLeftThen)
+{
+    AlertPresenter &alerts = presenter();
+    alerts.startCountdown(CriticalAction::Suspend, 60, [] {});
+    alerts.showCountdown(58);
+    ASSERT_EQ(sent.size(), 1u);
+    sent[0].done(std::nullopt);
+    EXPECT_EQ(windowTexts(alerts), (QStringList{AppName, u"Critical Battery"_qs,
+                                                u"Suspending in 58 s — plug in to cancel"_qs}));
+    alerts.endCountdown();
+    EXPECT_EQ(alerts.stack().List().size(), 0);
+    EXPECT_TRUE(closed.empty());
+}
+
+TEST_F(AlertPresenterTest, AnAnswerThatComesAfterTheCountdownEndedTakesItsNotificationAway)
+{
+    AlertPresenter &alerts = presenter();
+    alerts.startCountdown(CriticalAction::Suspend, 60, [] {});
+    alerts.endCountdown();
+    alerts.startCountdown(CriticalAction::Suspend, 60, [] {});
+    ASSERT_EQ(sent.size(), 2u);
+    sent[0].done(5); // the first countdown's, late
+    sent[1].done(6);
+    EXPECT_EQ(closed, std::vector<quint32>{5});
+    alerts.endCountdown();
+    EXPECT_EQ(closed, (std::vector<quint32>{5, 6}));
+
+    alerts.startCountdown(CriticalAction::Suspend, 60, [] {});
+    alerts.endCountdown();
+    sent[2].done(std::nullopt);
+    EXPECT_EQ(windowTexts(alerts), QStringList()) << "a window for a countdown that is over";
 }
 
 } // namespace

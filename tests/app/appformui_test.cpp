@@ -70,7 +70,11 @@ TEST_F(AppFormUiTest, EachMenuUnderlinesADifferentLetterOfEveryEntryAndKeepsItsW
          ui.Settings1->actions(),
          {u"Sound Files"_qs, u"Auto Run at Startup"_qs, u"Auto Minimize at Startup"_qs,
           u"Minimize to System Tray"_qs, u"Alerts as Desktop Notifications"_qs,
-          u"Reset to Defaults..."_qs}},
+          u"At Critical Level"_qs, u"Reset to Defaults..."_qs}},
+        {"At Critical Level",
+         ui.CriticalLevel1->actions(),
+         {u"Do Nothing"_qs, u"Suspend"_qs, u"Hibernate"_qs, u"Power Off"_qs,
+          u"Critical Level..."_qs}},
         {"Sound Files", ui.SoundFiles1->actions(), {u"Low Battery"_qs, u"Full Battery"_qs}},
         {"Low Battery", lowSound, {u"Select File..."_qs, u"No Sound"_qs}},
         {"Full Battery", fullSound, {u"Select File..."_qs, u"No Sound"_qs}},
@@ -114,6 +118,8 @@ TEST_F(AppFormUiTest, AltAndTheLettersOrF10ChooseAnEntry)
         {Qt::ALT | Qt::Key_S, "m", &AppFormUi::StartMinimized1},
         {Qt::ALT | Qt::Key_S, "t", &AppFormUi::MinimizetoSystemTray1},
         {Qt::ALT | Qt::Key_S, "r", &AppFormUi::ResettoDefaults1},
+        {Qt::ALT | Qt::Key_S, "cs", &AppFormUi::Suspend1},
+        {Qt::ALT | Qt::Key_S, "cl", &AppFormUi::CriticalPercent1},
         {Qt::ALT | Qt::Key_H, "o", &AppFormUi::Help2},
         {Qt::ALT | Qt::Key_H, "f", &AppFormUi::SendFeedback1},
         {Qt::ALT | Qt::Key_H, "a", &AppFormUi::About1},
@@ -137,6 +143,20 @@ TEST_F(AppFormUiTest, AltAndTheLettersOrF10ChooseAnEntry)
         EXPECT_EQ(triggered, std::vector<const QAction *>{ui.*testCase.chosen});
         EXPECT_EQ(QApplication::activePopupWidget(), nullptr) << "the menus close";
     }
+}
+
+TEST_F(AppFormUiTest, TheCriticalLevelsActionsAreOneChoice)
+{
+    const std::vector<QAction *> choices = {ui.DoNothing1, ui.Suspend1, ui.Hibernate1,
+                                            ui.PowerOff1};
+    for (QAction *chosen : choices) {
+        SCOPED_TRACE(chosen->text().toStdString());
+        chosen->trigger();
+        chosen->trigger(); // choosing it again keeps it chosen
+        for (const QAction *choice : choices)
+            EXPECT_EQ(choice->isChecked(), choice == chosen) << choice->text().toStdString();
+    }
+    EXPECT_FALSE(ui.CriticalPercent1->isCheckable());
 }
 
 TEST_F(AppFormUiTest, ScreenReadersNameTheGaugeAndTheLevelsApart)

@@ -1,6 +1,7 @@
 #include "app/alertpresenter.h"
 #include "app/appform.h"
 #include "app/application.h"
+#include "app/criticallevelrule.h"
 #include "app/helpaddress.h"
 #include "app/insightrun.h"
 #include "app/settings.h"
@@ -12,6 +13,7 @@
 #include "online/updatecheckrun.h"
 #include "platform/runningprogram.h"
 
+#include "tests/app/fakesystempower.h"
 #include "tests/base/settingsbytes.h"
 #include "tests/platform/fakedesktophandler.h"
 #include "tests/qtprint.h"
@@ -25,6 +27,7 @@
 #include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QInputDialog>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -33,6 +36,7 @@
 #include <QSlider>
 #include <QSystemTrayIcon>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QTimer>
 #include <QWheelEvent>
 
@@ -69,18 +73,9 @@ public:
     }
 
     // A laptop on mains at percent, in the machine's power-supply folder.
-    void plugInBatteryAt(int percent) const
-    {
-        const std::pair<QString, QString> files[] = {
-            {u"BAT0/type"_qs, u"Battery"_qs},
-            {u"BAT0/status"_qs, u"Charging"_qs},
-            {u"BAT0/capacity"_qs, QString::number(percent)},
-            {u"AC/type"_qs, u"Mains"_qs},
-            {u"AC/online"_qs, u"1"_qs},
-        };
-        for (const auto &[name, value] : files)
-            writePowerFile(name, value);
-    }
+    void plugInBatteryAt(int percent) const { setBattery(percent, true); }
+    // The same laptop on its battery.
+    void runOnBatteryAt(int percent) const { setBattery(percent, false); }
 
     // One attribute of a supply in the machine's power-supply folder: "BAT0/status".
     void writePowerFile(const QString &name, const QString &value) const
@@ -90,6 +85,19 @@ public:
     }
 
 private:
+    void setBattery(int percent, bool pluggedIn) const
+    {
+        const std::pair<QString, QString> files[] = {
+            {u"BAT0/type"_qs, u"Battery"_qs},
+            {u"BAT0/status"_qs, pluggedIn ? u"Charging"_qs : u"Discharging"_qs},
+            {u"BAT0/capacity"_qs, QString::number(percent)},
+            {u"AC/type"_qs, u"Mains"_qs},
+            {u"AC/online"_qs, pluggedIn ? u"1"_qs : u"0"_qs},
+        };
+        for (const auto &[name, value] : files)
+            writePowerFile(name, value);
+    }
+
     QTemporaryDir m_program;
     QTemporaryDir m_config;
     // No power supply at all unless a test plugs one in.
@@ -131,13 +139,19 @@ void PrintTo(const ControlState &s, std::ostream *out)
          << " fullSound=" << s.fullSound.value_or(u"(default)"_qs).toStdString() << '}';
 }
 
-// The program over an installation, started as main() starts it, without showing its window.
+// The program over an installation, started as main() starts it, without showing its window,
+// and with a stand-in for the system's power manager (in *power, when given).
 std::unique_ptr<Application> start(const Installation &installation,
-                                   const QStringList &arguments = {})
+                                   const QStringList &arguments = {},
+                                   FakeSystemPower **power = nullptr)
 {
+    auto fakePower = std::make_unique<FakeSystemPower>();
+    if (power)
+        *power = fakePower.get();
     auto app = std::make_unique<Application>(
         platform::ProgramPath::fromText(installation.executable()),
-        arguments.isEmpty() ? QStringList{installation.executable()} : arguments, nullptr, false);
+        arguments.isEmpty() ? QStringList{installation.executable()} : arguments, nullptr, false,
+        std::move(fakePower));
     app->FormCreate();
     return app;
 }
@@ -291,6 +305,9 @@ TEST(ApplicationSaveTest, FailedSaveIsShownAndTheNewValueStays)
          [](const AppFormUi &ui) { ui.DesktopNotifications1->trigger(); },
          [](const AppFormUi &ui) { return ui.DesktopNotifications1->isChecked(); },
          u"DesktopNotifications=ON"_qs},
+        {"critical level's action", [](const AppFormUi &ui) { ui.PowerOff1->trigger(); },
+         [](const AppFormUi &ui) { return ui.PowerOff1->isChecked(); },
+         u"CriticalAction=PowerOff"_qs},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
@@ -628,6 +645,179 @@ TEST(ApplicationSoundMenuTest, AFileNameWithALineBreakIsRefusedAndNothingChanges
     EXPECT_EQ(app->settings().soundFile(AlertKind::Low), u"None"_qs);
     EXPECT_TRUE(app->window().controls().NoSound1->isChecked());
     EXPECT_EQ(readBytes(installation.settingsPath()), savedFile({u"SoundLowBattery=None"_qs}));
+}
+
+} // namespace
+
+namespace {
+
+// The countdown's window, alone on the stack; null when there is none.
+TMyNotificationWindow *onlyAlert(const Application &app)
+{
+    const auto &open = app.alerts().stack().List();
+    return open.size() == 1 ? qobject_cast<TMyNotificationWindow *>(open.first()) : nullptr;
+}
+
+// On battery at the critical level, with Suspend chosen: the countdown is under way from the
+// first reading.
+std::unique_ptr<Application> startAtCriticalLevel(const Installation &installation,
+                                                  FakeSystemPower **power)
+{
+    installation.install();
+    installation.runOnBatteryAt(4);
+    if (testing::Test::HasFatalFailure())
+        return nullptr;
+    writeBytes(installation.settingsPath(), handWrittenFile({u"CriticalAction=Suspend"_qs}));
+    return start(installation, {}, power);
+}
+
+TEST(ApplicationCriticalLevelTest, TheCountdownComesAtTheCriticalLevelAndAClickEndsItForGood)
+{
+    const Installation installation;
+    FakeSystemPower *power = nullptr;
+    const auto app = startAtCriticalLevel(installation, &power);
+    ASSERT_NE(app, nullptr);
+    EXPECT_EQ(app->criticalLevel().state(), CriticalLevelRule::State::CountingDown);
+    TMyNotificationWindow *countdown = onlyAlert(*app);
+    ASSERT_NE(countdown, nullptr);
+    EXPECT_EQ(countdown->windowTitle(), u"ZELVION - Ampelora"_qs);
+    EXPECT_EQ(countdown->Label1->text(), u"Critical Battery"_qs);
+    EXPECT_EQ(countdown->Label2->text(), u"Suspending in 60 s — plug in to cancel"_qs);
+
+    QTest::mouseClick(countdown->Label2, Qt::LeftButton);
+    EXPECT_EQ(app->criticalLevel().state(), CriticalLevelRule::State::Disarmed);
+    EXPECT_TRUE(countdown->isClosed());
+    EXPECT_EQ(power->asked, QStringList());
+    EXPECT_EQ(readBytes(installation.settingsPath()),
+              handWrittenFile({u"CriticalAction=Suspend"_qs}));
+}
+
+// The rule's own countdown runs on its clock (criticallevel_test); here the program's answer to
+// its end, signalled as the rule signals it.
+TEST(ApplicationCriticalLevelTest, TheSystemIsAskedAtTheEndAndWhatItWillNotDoIsShown)
+{
+    using Permission = platform::SystemPower::Permission;
+    struct Case
+    {
+        const char *name;
+        CriticalAction action;
+        std::optional<Permission> answer;
+        bool taken;
+        QStringList asked;
+        QStringList alert; // the window's lines; none: no alert
+    };
+    const Case cases[] = {
+        {"suspended",
+         CriticalAction::Suspend,
+         Permission::Allowed,
+         true,
+         {u"may Suspend"_qs, u"Suspend"_qs},
+         {}},
+        {"hibernated after the user authenticated",
+         CriticalAction::Hibernate,
+         Permission::AllowedAfterAuthentication,
+         true,
+         {u"may Hibernate"_qs, u"Hibernate"_qs},
+         {}},
+        {"no",
+         CriticalAction::Suspend,
+         Permission::Denied,
+         true,
+         {u"may Suspend"_qs},
+         {u"Cannot Suspend"_qs, u"The system does not allow it."_qs}},
+        {"na",
+         CriticalAction::Hibernate,
+         Permission::Unavailable,
+         true,
+         {u"may Hibernate"_qs},
+         {u"Cannot Hibernate"_qs, u"This machine does not support it."_qs}},
+        {"no answer",
+         CriticalAction::PowerOff,
+         std::nullopt,
+         true,
+         {u"may PowerOff"_qs},
+         {u"Cannot Power Off"_qs, u"The request to the system failed."_qs}},
+        {"the call failed",
+         CriticalAction::PowerOff,
+         Permission::Allowed,
+         false,
+         {u"may PowerOff"_qs, u"PowerOff"_qs},
+         {u"Cannot Power Off"_qs, u"The request to the system failed."_qs}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const Installation installation;
+        FakeSystemPower *power = nullptr;
+        const auto app = startAtCriticalLevel(installation, &power);
+        ASSERT_NE(app, nullptr);
+        power->answer = c.answer;
+        power->taken = c.taken;
+        auto &rule = const_cast<CriticalLevelRule &>(app->criticalLevel());
+        emit rule.countdownEnded();
+        emit rule.actionDue(c.action);
+        EXPECT_EQ(power->asked, c.asked);
+        const TMyNotificationWindow *alert = onlyAlert(*app);
+        QStringList lines;
+        if (alert)
+            lines << alert->Label1->text() << alert->Label2->text();
+        EXPECT_EQ(lines, c.alert);
+    }
+}
+
+TEST(ApplicationCriticalLevelTest, WakingFromSleepReadsTheBatteryAtOnce)
+{
+    const Installation installation;
+    ASSERT_NO_FATAL_FAILURE(installation.install());
+    ASSERT_NO_FATAL_FAILURE(installation.plugInBatteryAt(95));
+    FakeSystemPower *power = nullptr;
+    const auto app = start(installation, {}, &power);
+    const AppFormUi &ui = app->window().controls();
+    ASSERT_EQ(ui.LabelPercent->text(), u"95%"_qs);
+    ASSERT_TRUE(power->resumed);
+
+    // Unplugged and run down while asleep: the wake tells it before any timer could.
+    ASSERT_NO_FATAL_FAILURE(installation.runOnBatteryAt(40));
+    power->resumed();
+    EXPECT_EQ(ui.LabelPercent->text(), u"40%"_qs);
+    EXPECT_EQ(ui.LabelStatus->text(), u"Discharging"_qs);
+    const auto &report = app->insight().insight().report();
+    ASSERT_TRUE(report.has_value());
+    EXPECT_EQ(report->system.percent, 40) << "the insight's reading, half a minute away";
+}
+
+TEST(ApplicationCriticalLevelTest, TheDialogOffersLevelsBelowTheLowLevelAndStoresTheChoice)
+{
+    const Installation installation;
+    ASSERT_NO_FATAL_FAILURE(installation.install());
+    const auto app = start(installation);
+    const AppFormUi &ui = app->window().controls();
+    // What the dialog offered, and the level it is given (none: cancelled).
+    const auto choose = [&](std::optional<int> level) {
+        QStringList offered;
+        QTimer::singleShot(0, &app->window(), [&] {
+            auto *dialog = qobject_cast<QInputDialog *>(QApplication::activeModalWidget());
+            ASSERT_NE(dialog, nullptr);
+            offered << dialog->labelText() << QString::number(dialog->intMinimum())
+                    << QString::number(dialog->intMaximum()) << QString::number(dialog->intValue());
+            if (level) {
+                dialog->setIntValue(*level);
+                dialog->accept();
+            } else {
+                dialog->reject();
+            }
+        });
+        ui.CriticalPercent1->trigger();
+        return offered;
+    };
+
+    EXPECT_EQ(choose(7), (QStringList{u"Act at this charge or below (1 to 9 %):"_qs, u"1"_qs,
+                                      u"9"_qs, u"5"_qs}));
+    EXPECT_EQ(readBytes(installation.settingsPath()), savedFile({u"CriticalPercent=7"_qs}));
+    ui.TrackBar2->setValue(4);
+    EXPECT_EQ(choose(std::nullopt), (QStringList{u"Act at this charge or below (1 to 3 %):"_qs,
+                                                 u"1"_qs, u"3"_qs, u"3"_qs}));
+    EXPECT_EQ(readBytes(installation.settingsPath()),
+              savedFile({u"CriticalPercent=7"_qs, u"AlertLowPercent=4"_qs}));
 }
 
 } // namespace

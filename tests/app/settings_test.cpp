@@ -10,6 +10,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <optional>
 #include <ostream>
 #include <vector>
@@ -28,6 +30,8 @@ struct Values
     bool noSoundLow = false;
     bool noSoundFull = false;
     bool desktopNotifications = false;
+    CriticalAction criticalAction = CriticalAction::None;
+    int criticalPercent = 5;
     QString lowSound = u"<shipped>/sound-low.mp3"_qs;
     QString fullSound = u"<shipped>/sound-full.mp3"_qs;
 
@@ -40,6 +44,7 @@ void PrintTo(const Values &v, std::ostream *out)
          << " low=" << v.lowLevel << " toTray=" << v.toTray
          << " startMinimized=" << v.startMinimized << " noSoundLow=" << v.noSoundLow
          << " noSoundFull=" << v.noSoundFull << " desktopNotifications=" << v.desktopNotifications
+         << " criticalAction=" << int(v.criticalAction) << " criticalPercent=" << v.criticalPercent
          << " lowSound=" << v.lowSound.toStdString() << " fullSound=" << v.fullSound.toStdString()
          << '}';
 }
@@ -56,6 +61,8 @@ Values valuesOf(const Settings &settings)
         .noSoundLow = settings.isNoSound(AlertKind::Low),
         .noSoundFull = settings.isNoSound(AlertKind::Full),
         .desktopNotifications = settings.desktopNotifications(),
+        .criticalAction = settings.criticalAction(),
+        .criticalPercent = settings.criticalPercent(),
         .lowSound = settings.soundFile(AlertKind::Low),
         .fullSound = settings.soundFile(AlertKind::Full),
     };
@@ -91,8 +98,9 @@ TEST_F(SettingsTest, StartupReadsEachKeyByItsRuleAndStoresWhatItCorrected)
          {.fullLevel = 51}, QStringList{u"AlertFullPercent=51"_qs}},
         {"full level above the track bar clamped to 100", QStringList{u"AlertFullPercent=150"_qs},
          {.fullLevel = 100}, QStringList{u"AlertFullPercent=100"_qs}},
-        {"low level below the track bar clamped to 0", QStringList{u"AlertLowPercent=-5"_qs},
-         {.lowLevel = 0}, QStringList{u"AlertLowPercent=0"_qs}},
+        {"low level below the track bar clamped to 0, the critical level held at 1",
+         QStringList{u"AlertLowPercent=-5"_qs}, {.lowLevel = 0, .criticalPercent = 1},
+         QStringList{u"AlertLowPercent=0"_qs}},
         {"low level above its ceiling lowered to 49", QStringList{u"AlertLowPercent=70"_qs},
          {.lowLevel = 49}, QStringList{u"AlertLowPercent=49"_qs}},
         {"hexadecimal level", QStringList{u"AlertFullPercent=0x50"_qs}, {.fullLevel = 80},
@@ -114,6 +122,25 @@ TEST_F(SettingsTest, StartupReadsEachKeyByItsRuleAndStoresWhatItCorrected)
          QStringList{u"DesktopNotifications=ON"_qs}, {.desktopNotifications = true}, {}},
         {"desktop notifications other than exactly ON stay off",
          QStringList{u"DesktopNotifications=on"_qs}, {}, {}},
+        {"critical action and level as the program writes them, not stored again",
+         QStringList{u"CriticalAction=PowerOff"_qs, u"CriticalPercent=7"_qs},
+         {.criticalAction = CriticalAction::PowerOff, .criticalPercent = 7}, {}},
+        {"critical action of any other text does nothing",
+         QStringList{u"CriticalAction=suspend"_qs}, {}, {}},
+        {"empty critical action does nothing", QStringList{u"CriticalAction="_qs}, {}, {}},
+        {"critical level above 20 read as 20, below the low level",
+         QStringList{u"CriticalPercent=30"_qs, u"AlertLowPercent=40"_qs},
+         {.lowLevel = 40, .criticalPercent = 20}, QStringList{u"CriticalPercent=30"_qs, u"AlertLowPercent=40"_qs}},
+        {"critical level below 1 read as 1", QStringList{u"CriticalPercent=-4"_qs},
+         {.criticalPercent = 1}, {}},
+        {"critical level as a hexadecimal number", QStringList{u"CriticalPercent=0x0C"_qs},
+         {.criticalPercent = 9}, {}},
+        {"critical level that is no number gives the default",
+         QStringList{u"CriticalPercent=five"_qs}, {}, {}},
+        {"critical level held below a lower low level",
+         QStringList{u"AlertLowPercent=4"_qs, u"CriticalPercent=6"_qs},
+         {.lowLevel = 4, .criticalPercent = 3},
+         QStringList{u"AlertLowPercent=4"_qs, u"CriticalPercent=6"_qs}},
     };
     // clang-format on
     for (const Case &c : cases) {
@@ -168,6 +195,7 @@ TEST_F(SettingsTest, EachChangeIsStoredAtOnceAndLevelsKeepTheirLimits)
                                         .lowLevel = 0,
                                         .toTray = true,
                                         .noSoundFull = true,
+                                        .criticalPercent = 1,
                                         .lowSound = u"/home/me/chime.ogg"_qs,
                                         .fullSound = u"None"_qs}));
 }
@@ -213,6 +241,73 @@ TEST_F(SettingsTest, DesktopNotificationsFollowTheSessionsDefaultAndAreStoredOnl
         EXPECT_EQ(readBytes(path()),
                   savedFile({u"DesktopNotifications="_qs + (byDefault ? u"ON"_qs : u"OFF"_qs)}));
     }
+}
+
+TEST_F(SettingsTest, TheCriticalLevelsKeysAppearOnlyOnceTheyDifferFromTheirDefaults)
+{
+    // A file of an older version, with its keys only: read whole and changed, it keeps its bytes
+    // but for the change, and gains no key of the critical level.
+    const QStringList original{u"SoundLowBattery=None"_qs, u"MinimizeToSystemTray=OFF"_qs,
+                               u"AlertLow=ON"_qs, u"AlertLowPercent=20"_qs};
+    ASSERT_NO_FATAL_FAILURE(writeBytes(path(), savedFile(original)));
+    Settings &settings = open();
+    settings.storeStartupValues();
+    EXPECT_EQ(
+        valuesOf(settings),
+        (Values{.alertLow = true, .lowLevel = 20, .noSoundLow = true, .lowSound = u"None"_qs}));
+    settings.setCriticalAction(CriticalAction::None);
+    EXPECT_EQ(settings.setCriticalPercent(5), 5);
+    EXPECT_EQ(readBytes(path()), savedFile(original)) << "a default stored";
+    settings.setAlertLevel(AlertKind::Low, 15);
+    QStringList changed = original;
+    changed[3] = u"AlertLowPercent=15"_qs;
+    EXPECT_EQ(readBytes(path()), savedFile(changed));
+
+    // Chosen, each is stored at the end; chosen back, it stays with the default's text.
+    settings.setCriticalAction(CriticalAction::Hibernate);
+    EXPECT_EQ(settings.setCriticalPercent(8), 8);
+    settings.setCriticalAction(CriticalAction::Hibernate);
+    EXPECT_EQ(
+        readBytes(path()),
+        savedFile(changed + QStringList{u"CriticalAction=Hibernate"_qs, u"CriticalPercent=8"_qs}));
+    settings.setCriticalAction(CriticalAction::None);
+    EXPECT_EQ(settings.setCriticalPercent(5), 5);
+    EXPECT_EQ(readBytes(path()),
+              savedFile(changed + QStringList{u"CriticalAction=None"_qs, u"CriticalPercent=5"_qs}));
+    for (const CriticalAction action :
+         {CriticalAction::Suspend, CriticalAction::PowerOff, CriticalAction::None}) {
+        settings.setCriticalAction(action);
+        EXPECT_EQ(open().criticalAction(), action) << "read back as written";
+    }
+}
+
+TEST_F(SettingsTest, TheCriticalLevelIsStoredWithinItsLimitsBelowTheLowLevel)
+{
+    Settings &settings = open();
+    // low level, level chosen, level stored
+    const struct
+    {
+        int lowLevel;
+        int chosen;
+        int stored;
+    } rows[] = {
+        {10, 7, 7},   {10, 9, 9},   {10, 12, 9}, {10, 0, 1}, {10, -3, 1},
+        {40, 20, 20}, {40, 35, 20}, {2, 5, 1},   {0, 1, 1},
+    };
+    for (const auto &row : rows) {
+        SCOPED_TRACE(testing::Message() << row.lowLevel << ", " << row.chosen);
+        settings.setAlertLevel(AlertKind::Low, row.lowLevel);
+        EXPECT_EQ(settings.criticalPercentCeiling(), std::clamp(row.lowLevel - 1, 1, 20));
+        EXPECT_EQ(settings.setCriticalPercent(row.chosen), row.stored);
+        EXPECT_EQ(settings.criticalPercent(), row.stored);
+    }
+    // What the user chose stays theirs while a lower low level holds it down.
+    settings.setAlertLevel(AlertKind::Low, 20);
+    settings.setCriticalPercent(12);
+    settings.setAlertLevel(AlertKind::Low, 6);
+    EXPECT_EQ(settings.criticalPercent(), 5);
+    settings.setAlertLevel(AlertKind::Low, 30);
+    EXPECT_EQ(settings.criticalPercent(), 12);
 }
 
 TEST_F(SettingsTest, AFailedSaveThrowsAndTheNewValueStaysInEffect)

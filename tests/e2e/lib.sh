@@ -8,6 +8,10 @@ source "$(dirname "${BASH_SOURCE[0]}")/screen.sh"
 export AMPELORA_POWER_SUPPLY_ROOT=$work/power AMPELORA_SOUND_OUTPUT=$work/sound
 mkdir -p "$AMPELORA_POWER_SUPPLY_ROOT" "$AMPELORA_SOUND_OUTPUT"
 
+# No system bus unless a test starts one of its own (buses.sh): the program's requests to suspend
+# never reach the machine's.
+export DBUS_SYSTEM_BUS_ADDRESS=unix:path=$work/no-system-bus
+
 # The program in a folder of its own, since its settings live beside it when it can write there.
 program_dir=$work/program
 mkdir -p "$program_dir"

@@ -4,6 +4,7 @@
 # one, and the sound still plays. Where the service is missing, fails or does not answer, the
 # program's own window comes instead. Last, a real notification daemon (dunst) shows the alert.
 source "$(dirname "$0")/lib.sh"
+source "$(dirname "$0")/buses.sh"
 start_screen
 
 notify_log=$work/notify.log
@@ -22,19 +23,16 @@ where this was expected:
   $2"
 }
 
-# The stand-in service for the rest of the test: python3-dbusmock, from Debian's own Python,
-# which records every call. With no template it offers no method at all, so every call fails.
-# Whether anyone owns the notification service's name on the bus.
-has_service() {
-  gdbus call --session -d org.freedesktop.DBus -o /org/freedesktop/DBus \
-    -m org.freedesktop.DBus.NameHasOwner org.freedesktop.Notifications 2>/dev/null | grep -q true
-}
+# A stand-in service that offers no method at all (every call fails), or whatever the test then
+# adds to it.
 service_pid=
-start_service() {
-  /usr/bin/python3 -m dbusmock "$@" >>"$work/service.out" 2>&1 &
+start_bare_service() {
+  /usr/bin/python3 -m dbusmock org.freedesktop.Notifications /org/freedesktop/Notifications \
+    org.freedesktop.Notifications >>"$work/service.out" 2>&1 &
   service_pid=$!
   pids+=("$service_pid")
-  wait_until 20 has_service || fail "the stand-in notification service did not start"
+  wait_until 20 has_owner "$DBUS_SESSION_BUS_ADDRESS" org.freedesktop.Notifications \
+    || fail "the stand-in notification service did not start"
 }
 stop_service() {
   [ -z "$service_pid" ] || { kill "$service_pid" 2>/dev/null || true; wait "$service_pid" 2>/dev/null || true; }
@@ -46,7 +44,9 @@ stop_app() {
 }
 
 # --- Each alert through the service ---
-start_service --template notification_daemon -l "$notify_log"
+# python3-dbusmock's notification service, which records every call.
+start_mock session "$notify_log" notification_daemon
+service_pid=${pids[-1]}
 fake init
 fake set 95
 settings_file AlertFull=ON AlertLow=ON DesktopNotifications=ON >"$program_dir/settings.ini"
@@ -94,11 +94,9 @@ stop_service
 for service in none failing silent; do
   case $service in
     none) ;;
-    failing) start_service org.freedesktop.Notifications /org/freedesktop/Notifications \
-               org.freedesktop.Notifications ;;
+    failing) start_bare_service ;;
     silent)
-      start_service org.freedesktop.Notifications /org/freedesktop/Notifications \
-        org.freedesktop.Notifications
+      start_bare_service
       gdbus call --session -d org.freedesktop.Notifications -o /org/freedesktop/Notifications \
         -m org.freedesktop.DBus.Mock.AddMethod org.freedesktop.Notifications Notify \
         'susssasa{sv}i' u 'time.sleep(8); ret = 1' >/dev/null || fail "the silent service has no Notify"
@@ -120,7 +118,8 @@ printf '[global]\n    geometry = "300x5-20+20"\n' >"$HOME/.config/dunst/dunstrc"
 dunst >"$work/dunst.log" 2>&1 &
 pids+=($!)
 dunst_window() { xdotool search --onlyvisible --class '^Dunst$' 2>/dev/null | sed -n 1p; }
-wait_until 20 has_service || fail "dunst did not take the notification service"
+wait_until 20 has_owner "$DBUS_SESSION_BUS_ADDRESS" org.freedesktop.Notifications \
+  || fail "dunst did not take the notification service"
 full_alert_due DesktopNotifications=ON
 start_app
 wait_for_main_window

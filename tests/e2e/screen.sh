@@ -40,18 +40,23 @@ export HOME=$work/home XDG_CONFIG_HOME=$work/home/.config XDG_STATE_HOME=$work/h
 mkdir -p "$HOME" "$XDG_RUNTIME_DIR" && chmod 700 "$XDG_RUNTIME_DIR"
 unset QT_QPA_PLATFORM
 
-# A session bus of the test's own, as a desktop session has one: nothing the program asks of the
-# desktop (a notification, the tray's host) reaches the machine's own session, and the bus has none
-# of the machine's activatable services, so only what the test starts answers on it.
-start_session_bus() {
+# start_bus NAME: a bus daemon of the test's own, without the machine's activatable services, so
+# that only what the test starts answers on it; its address is then in $work/NAME.address (see
+# bus_address).
+start_bus() {
   dbus-daemon --config-file="$(dirname "${BASH_SOURCE[0]}")/../privatebus.conf" --fork \
-    --print-address=3 --print-pid=4 3>"$work/session-bus.address" 4>"$work/session-bus.pid" \
-    || fail "the session bus did not start"
-  pids+=("$(cat "$work/session-bus.pid")")
-  DBUS_SESSION_BUS_ADDRESS=$(cat "$work/session-bus.address")
-  export DBUS_SESSION_BUS_ADDRESS
+    --print-address=1 --print-pid=2 >"$work/$1.address" 2>"$work/$1.pid" \
+    || fail "the bus $1 did not start"
+  # Collected here, in the test's own shell, so that the cleanup ends it.
+  pids+=("$(cat "$work/$1.pid")")
 }
-start_session_bus
+bus_address() { cat "$work/$1.address"; }
+
+# A session bus of the test's own, as a desktop session has one: nothing the program asks of the
+# desktop (a notification, the tray's host) reaches the machine's own session.
+start_bus session
+DBUS_SESSION_BUS_ADDRESS=$(bus_address session)
+export DBUS_SESSION_BUS_ADDRESS
 
 # A private X screen with a window manager: openbox unless $1 names jwm, which, unlike openbox,
 # draws only the title bar buttons a window's hints ask for.

@@ -40,6 +40,13 @@ const QStringList Keys = {
     u"%1 until full"_qs,
     u"Charge Limit"_qs, u"Charging stops at %1 %."_qs, u"The full alert at %1 % cannot fire."_qs,
     u"Alerts as &Desktop Notifications"_qs,
+    u"At &Critical Level"_qs, u"Do &Nothing"_qs, u"&Suspend"_qs, u"&Hibernate"_qs, u"&Power Off"_qs,
+    u"Critical &Level..."_qs, u"Critical Level"_qs, u"Act at this charge or below (1 to %1 %):"_qs,
+    u"Cancel"_qs, u"Critical Battery"_qs, u"Suspending in %1 s — plug in to cancel"_qs,
+    u"Hibernating in %1 s — plug in to cancel"_qs, u"Powering off in %1 s — plug in to cancel"_qs,
+    u"Cannot Suspend"_qs, u"Cannot Hibernate"_qs, u"Cannot Power Off"_qs,
+    u"The system does not allow it."_qs, u"This machine does not support it."_qs,
+    u"The request to the system failed."_qs,
 };
 // clang-format on
 const QString TranslatorsKey = QStringLiteral("INFO:Translated By");
@@ -58,7 +65,7 @@ QStringList shippedLanguageFiles()
 
 TEST(ShippedLanguages, EveryFileTranslatesEveryKeyOnce)
 {
-    ASSERT_EQ(Keys.size(), 85);
+    ASSERT_EQ(Keys.size(), 104);
     const QStringList files = shippedLanguageFiles();
     ASSERT_GE(files.size(), 12);
     for (const QString &file : files) {

@@ -1,15 +1,9 @@
 #include "platform/desktopnotifications.h"
 
+#include "tests/platform/dbusmock.h"
 #include "tests/qtprint.h"
 
-#include <QDBusArgument>
-#include <QDBusConnection>
-#include <QDBusConnectionInterface>
-#include <QDBusMessage>
-#include <QDBusMetaType>
 #include <QEventLoop>
-#include <QProcess>
-#include <QThread>
 #include <QTimer>
 
 #include <gtest/gtest.h>
@@ -23,96 +17,47 @@ namespace {
 
 const QString Service = u"org.freedesktop.Notifications"_qs;
 
-// Stops a process this test started, and waits for it.
-void stop(QProcess &process)
-{
-    if (process.state() == QProcess::NotRunning)
-        return;
-    process.kill();
-    process.waitForFinished();
-}
-
 class DesktopNotificationsTest : public testing::Test
 {
 protected:
-    // Before anything in this process asks for the session bus, which Qt connects to once.
     static void SetUpTestSuite()
     {
-        // Without the machine's activatable services, so that no real notification service can
-        // start on it.
-        s_bus.start(u"dbus-daemon"_qs,
-                    {u"--nofork"_qs, u"--print-address=1"_qs,
-                     u"--config-file="_qs + QStringLiteral(AMPELORA_PRIVATE_BUS_CONFIG)});
-        ASSERT_TRUE(s_bus.waitForReadyRead(10000)) << s_bus.errorString().toStdString();
-        qputenv("DBUS_SESSION_BUS_ADDRESS", s_bus.readLine().trimmed());
+        s_bus.start("DBUS_SESSION_BUS_ADDRESS");
         ASSERT_TRUE(QDBusConnection::sessionBus().isConnected());
     }
 
-    static void TearDownTestSuite() { stop(s_bus); }
+    static void TearDownTestSuite() { s_bus.stop(); }
 
-    void TearDown() override { stop(m_service); }
+    // python3-dbusmock's notification service.
+    void startService() { service.start(u"notification_daemon"_qs); }
 
-    // python3-dbusmock's notification service, which records each call; Debian's own Python, where
-    // the package is installed.
-    void startService()
+    // The service sends one of its signals, as it does for any notification on the desktop.
+    void emitSignal(const QString &name, const QString &signature, const QVariantList &arguments)
     {
-        m_service.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        m_service.start(u"/usr/bin/python3"_qs,
-                        {u"-m"_qs, u"dbusmock"_qs, u"--template"_qs, u"notification_daemon"_qs});
-        QDBusConnectionInterface *bus = QDBusConnection::sessionBus().interface();
-        // A guard against a service that never comes, not a measure of time.
-        for (int tries = 0; tries < 400 && !bus->isServiceRegistered(Service); ++tries)
-            QThread::msleep(25);
-        ASSERT_TRUE(bus->isServiceRegistered(Service));
+        service.emitSignal(Service, name, signature, arguments);
     }
 
-    // What the service was asked, in order: the arguments of each Notify call.
-    static std::vector<QVariantList> notifyCalls()
-    {
-        QDBusMessage call =
-            QDBusMessage::createMethodCall(Service, u"/org/freedesktop/Notifications"_qs,
-                                           u"org.freedesktop.DBus.Mock"_qs, u"GetMethodCalls"_qs);
-        call << u"Notify"_qs;
-        const QDBusMessage reply = QDBusConnection::sessionBus().call(call);
-        std::vector<QVariantList> calls;
-        if (reply.type() != QDBusMessage::ReplyMessage) {
-            ADD_FAILURE() << reply.errorMessage().toStdString();
-            return calls;
-        }
-        const auto recorded = reply.arguments().value(0).value<QDBusArgument>();
-        recorded.beginArray();
-        while (!recorded.atEnd()) {
-            quint64 timestamp = 0;
-            QVariantList arguments;
-            recorded.beginStructure();
-            recorded >> timestamp >> arguments;
-            recorded.endStructure();
-            for (QVariant &argument : arguments) {
-                if (argument.canConvert<QDBusArgument>())
-                    argument = qdbus_cast<QVariantMap>(argument.value<QDBusArgument>());
-            }
-            calls.push_back(arguments);
-        }
-        recorded.endArray();
-        return calls;
-    }
-
-    static QProcess s_bus;
-    QProcess m_service;
+    static PrivateBus s_bus;
+    MockService service{QDBusConnection::sessionBus(), Service,
+                        u"/org/freedesktop/Notifications"_qs};
 };
 
-QProcess DesktopNotificationsTest::s_bus;
+PrivateBus DesktopNotificationsTest::s_bus;
 
 // The answer send() gave, once it came.
 std::optional<quint32> sent(platform::DesktopNotifications &notifications,
-                            const DesktopNotification &notification)
+                            const DesktopNotification &notification,
+                            platform::DesktopNotifications::Events events = {})
 {
     std::optional<std::optional<quint32>> answer;
     QEventLoop loop;
-    notifications.send(notification, [&](std::optional<quint32> id) {
-        answer = id;
-        loop.quit();
-    });
+    notifications.send(
+        notification,
+        [&](std::optional<quint32> id) {
+            answer = id;
+            loop.quit();
+        },
+        std::move(events));
     // A guard against an answer that never comes, above the send's own bound.
     QTimer::singleShot(3 * platform::DesktopNotifications::SendTimeoutMs, &loop, &QEventLoop::quit);
     loop.exec();
@@ -133,29 +78,35 @@ TEST_F(DesktopNotificationsTest, EachNotificationIsSentWithItsFieldsAndHints)
     // clang-format off
     const std::vector<Case> cases = {
         {{u"Ampelora"_qs, u"com.zelvion.Ampelora"_qs, u"Low Battery"_qs, u"Battery Percentage: 9%"_qs,
-          Urgency::Critical, u"device"_qs, true, 5000, 0}, 1, 2},
+          Urgency::Critical, u"device"_qs, true, 5000, 0, {}}, 1, 2},
         {{u"Ampelora"_qs, u"com.zelvion.Ampelora"_qs, u"Full Battery"_qs, u"two\nlines"_qs,
-          Urgency::Normal, u"device"_qs, true, 5000, 0}, 2, 1},
-        {{u"App"_qs, u"icon"_qs, u"Again"_qs, {}, Urgency::Low, u"other"_qs, false, -1, 2}, 2, 0},
+          Urgency::Normal, u"device"_qs, true, 5000, 0, {}}, 2, 1},
+        {{u"App"_qs, u"icon"_qs, u"Again"_qs, {}, Urgency::Low, u"other"_qs, false, -1, 2, {}}, 2, 0},
+        {{u"Ampelora"_qs, u"com.zelvion.Ampelora"_qs, u"Critical Battery"_qs, u"Suspending"_qs,
+          Urgency::Critical, u"device"_qs, true, 60000, 0,
+          {{u"cancel"_qs, u"Cancel"_qs}, {u"now"_qs, u"Now"_qs}}}, 3, 2},
     };
     // clang-format on
     for (const Case &c : cases)
         EXPECT_EQ(sent(*notifications, c.notification), c.id)
             << c.notification.summary.toStdString();
 
-    const std::vector<QVariantList> calls = notifyCalls();
-    ASSERT_EQ(calls.size(), cases.size());
+    const std::vector<QVariantList> notifyCalls = service.calls(u"Notify"_qs);
+    ASSERT_EQ(notifyCalls.size(), cases.size());
     for (std::size_t index = 0; index < cases.size(); ++index) {
         const DesktopNotification &n = cases[index].notification;
         SCOPED_TRACE(n.summary.toStdString());
-        const QVariantList &call = calls[index];
+        const QVariantList &call = notifyCalls[index];
         ASSERT_EQ(call.size(), 8);
         EXPECT_EQ(call[0], QVariant(n.appName));
         EXPECT_EQ(call[1], QVariant(n.replacesId));
         EXPECT_EQ(call[2], QVariant(n.iconName));
         EXPECT_EQ(call[3], QVariant(n.summary));
         EXPECT_EQ(call[4], QVariant(n.body));
-        EXPECT_EQ(call[5], QVariant(QStringList()));
+        QStringList actions; // key, then label, for each
+        for (const DesktopNotification::Action &action : n.actions)
+            actions << action.key << action.label;
+        EXPECT_EQ(call[5], QVariant(actions));
         const QVariantMap hints = call[6].toMap();
         EXPECT_EQ(hints.keys(), (QStringList{u"category"_qs, u"suppress-sound"_qs, u"urgency"_qs}));
         // A byte, as the service expects it; the type counts as much as the value.
@@ -167,12 +118,62 @@ TEST_F(DesktopNotificationsTest, EachNotificationIsSentWithItsFieldsAndHints)
     }
 }
 
+TEST_F(DesktopNotificationsTest, ANotificationsActionsAndItsCloseAreHeardUntilItCloses)
+{
+    using CloseReason = platform::DesktopNotifications::CloseReason;
+    ASSERT_NO_FATAL_FAILURE(startService());
+    const auto notifications = platform::CreateDesktopNotifications();
+    DesktopNotification countdown;
+    countdown.summary = u"Critical Battery"_qs;
+    countdown.actions = {{u"cancel"_qs, u"Cancel"_qs}};
+    QStringList invoked;
+    std::vector<CloseReason> closed;
+    const std::optional<quint32> id =
+        sent(*notifications, countdown,
+             {.actionInvoked = [&](const QString &key) { invoked << key; },
+              .closed = [&](CloseReason reason) { closed.push_back(reason); }});
+    ASSERT_TRUE(id.has_value());
+    // Another program's notification, whose signals are none of ours.
+    DesktopNotification other;
+    other.summary = u"Other"_qs;
+    const std::optional<quint32> otherId = sent(*notifications, other);
+    ASSERT_TRUE(otherId.has_value());
+
+    emitSignal(u"ActionInvoked"_qs, u"us"_qs, {*otherId, u"default"_qs});
+    emitSignal(u"ActionInvoked"_qs, u"us"_qs, {*id, u"cancel"_qs});
+    emitSignal(u"NotificationClosed"_qs, u"uu"_qs, {*otherId, 2u});
+    runEventsUntil([&] { return !invoked.isEmpty(); });
+    EXPECT_EQ(invoked, QStringList{u"cancel"_qs});
+    EXPECT_TRUE(closed.empty());
+
+    // Closed by the program: the service is asked, and tells of the close (the stand-in says
+    // "expired").
+    notifications->close(*id);
+    runEventsUntil([&] { return !closed.empty(); });
+    EXPECT_EQ(closed, std::vector<CloseReason>{CloseReason::Expired});
+    const std::vector<QVariantList> closeCalls = service.calls(u"CloseNotification"_qs);
+    ASSERT_EQ(closeCalls.size(), 1u);
+    EXPECT_EQ(closeCalls[0].value(0).toUInt(), *id);
+
+    // Once closed, nothing more is told of it.
+    emitSignal(u"ActionInvoked"_qs, u"us"_qs, {*id, u"cancel"_qs});
+    emitSignal(u"NotificationClosed"_qs, u"uu"_qs, {*id, 2u});
+    const std::optional<quint32> after = sent(*notifications, other);
+    EXPECT_TRUE(after.has_value()) << "a round trip after the signals";
+    EXPECT_EQ(invoked, QStringList{u"cancel"_qs});
+    EXPECT_EQ(closed, std::vector<CloseReason>{CloseReason::Expired});
+}
+
 TEST_F(DesktopNotificationsTest, NoServiceOnTheBusReportsFailure)
 {
     const auto notifications = platform::CreateDesktopNotifications();
     DesktopNotification unheard;
     unheard.summary = u"Unheard"_qs;
-    EXPECT_EQ(sent(*notifications, unheard), std::nullopt);
+    bool told = false;
+    EXPECT_EQ(
+        sent(*notifications, unheard, {.actionInvoked = {}, .closed = [&](auto) { told = true; }}),
+        std::nullopt);
+    EXPECT_FALSE(told);
 }
 
 } // namespace

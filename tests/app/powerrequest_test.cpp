@@ -1,0 +1,70 @@
+#include "app/powerrequest.h"
+
+#include "tests/app/fakesystempower.h"
+#include "tests/qtprint.h"
+
+#include <QStringList>
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+namespace {
+
+using platform::PowerAction;
+using Permission = platform::SystemPower::Permission;
+
+TEST(PowerRequestTest, TheActionIsAskedForOnlyWhereTheSystemAllowsIt)
+{
+    struct Case
+    {
+        const char *name;
+        std::optional<Permission> answer;
+        bool taken;
+        QStringList asked;
+        PowerRequestOutcome outcome;
+    };
+    const QString may = u"may Suspend"_qs;
+    const Case cases[] = {
+        {"yes", Permission::Allowed, true, {may, u"Suspend"_qs}, PowerRequestOutcome::Taken},
+        {"challenge: the system asks the user",
+         Permission::AllowedAfterAuthentication,
+         true,
+         {may, u"Suspend"_qs},
+         PowerRequestOutcome::Taken},
+        {"no", Permission::Denied, true, {may}, PowerRequestOutcome::Denied},
+        {"na", Permission::Unavailable, true, {may}, PowerRequestOutcome::Unavailable},
+        {"no answer", std::nullopt, true, {may}, PowerRequestOutcome::Failed},
+        {"allowed, then the request fails",
+         Permission::Allowed,
+         false,
+         {may, u"Suspend"_qs},
+         PowerRequestOutcome::Failed},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        FakeSystemPower power;
+        power.answer = c.answer;
+        power.taken = c.taken;
+        std::vector<PowerRequestOutcome> outcomes;
+        RequestPowerAction(power, PowerAction::Suspend,
+                           [&](PowerRequestOutcome outcome) { outcomes.push_back(outcome); });
+        EXPECT_EQ(power.asked, c.asked);
+        EXPECT_EQ(outcomes, std::vector<PowerRequestOutcome>{c.outcome});
+    }
+}
+
+TEST(PowerRequestTest, EachActionIsAskedForByItsName)
+{
+    const std::pair<PowerAction, QString> actions[] = {{PowerAction::Suspend, u"Suspend"_qs},
+                                                       {PowerAction::Hibernate, u"Hibernate"_qs},
+                                                       {PowerAction::PowerOff, u"PowerOff"_qs}};
+    for (const auto &[action, name] : actions) {
+        FakeSystemPower power;
+        power.answer = Permission::Allowed;
+        RequestPowerAction(power, action, [](PowerRequestOutcome) {});
+        EXPECT_EQ(power.asked, (QStringList{u"may "_qs + name, name}));
+    }
+}
+
+} // namespace
