@@ -182,6 +182,10 @@ void Application::presentHeldAlerts(const QList<AlertKind> &held)
         if (m_alerts && m_monitor->isDue(kind))
             m_alerts->present(kind, m_monitor->batteryPercent());
     }
+    // The charge-limit notice too, when it fell due in the pause and the limit still holds: it
+    // may not fall due again while the battery sits at the limit.
+    if (const auto due = m_insight->chargeLimitNotice())
+        presentChargeLimit(*due);
 }
 
 void Application::presentChargeLimit(const ChargeLimitNotice &notice)

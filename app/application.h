@@ -31,8 +31,8 @@ struct ProgramPath;
 
 // The program: builds and wires its parts (settings, battery monitor, the critical level's rule
 // and the system's power manager, alert presenter, update check, main window and tray) and runs
-// the start-up sequence. The main window is a view whose
-// signals come here; later parts plug in here too.
+// the start-up sequence. The main window is a view whose signals come here; later parts plug in
+// here too.
 class Application final : public QObject
 {
     Q_OBJECT

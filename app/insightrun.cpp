@@ -43,7 +43,7 @@ void InsightRun::setAlertLevels(std::optional<int> fullLevel, std::optional<int>
     m_fullLevel = fullLevel;
     m_lowLevel = lowLevel;
     showInDetails();
-    if (const auto due = notice())
+    if (const auto due = chargeLimitNotice())
         emit chargeLimitNoticeDue(*due);
 }
 
@@ -94,11 +94,11 @@ void InsightRun::takeReport(const InsightReport &report)
         m_tipText = std::move(tip);
         emit tipTextChanged();
     }
-    if (const auto due = notice())
+    if (const auto due = chargeLimitNotice())
         emit chargeLimitNoticeDue(*due);
 }
 
-std::optional<ChargeLimitNotice> InsightRun::notice() const
+std::optional<ChargeLimitNotice> InsightRun::chargeLimitNotice() const
 {
     const auto &report = m_insight->report();
     return report ? ChargeLimitNoticeFor(*report, m_fullLevel) : std::nullopt;
@@ -111,6 +111,6 @@ void InsightRun::showInDetails() const
     if (const auto &report = m_insight->report())
         m_details->showReport(*report);
     m_details->showLevels(m_fullLevel, m_lowLevel);
-    const auto due = notice();
+    const auto due = chargeLimitNotice();
     m_details->showNotice(due ? due->firstLine() + u' ' + due->secondLine() : QString());
 }

@@ -40,6 +40,8 @@ public:
     QString tipText() const;
     const BatteryInsight &insight() const { return *m_insight; }
     BatteryDetailsWindow *detailsWindow() const { return m_details; }
+    // The firmware stops charging below the full alert's level now; none while it does not.
+    std::optional<ChargeLimitNotice> chargeLimitNotice() const;
 
 signals:
     void tipTextChanged();
@@ -51,7 +53,6 @@ private:
     Q_DISABLE_COPY_MOVE(InsightRun)
 
     void takeReport(const InsightReport &report);
-    std::optional<ChargeLimitNotice> notice() const;
     void showInDetails() const;
 
     std::unique_ptr<BatteryInsight> m_insight;

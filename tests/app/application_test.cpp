@@ -429,6 +429,32 @@ TEST(ApplicationBatteryTest, PausedAlertsAreHeldAndOneStillDueComesWhenThePauseE
     EXPECT_EQ(alerts.size(), 2);
 }
 
+// The charge-limit notice comes once a run; one that fell due in a pause comes when it ends, as
+// the battery may sit at the limit for the rest of the run without its falling due again.
+TEST(ApplicationBatteryTest, AChargeLimitNoticeHeldByThePauseComesWhenItEnds)
+{
+    const Installation installation;
+    ASSERT_NO_FATAL_FAILURE(installation.install());
+    installation.plugInBatteryAt(70);
+    writeBytes(installation.settingsPath(), handWrittenFile({u"AlertFull=ON"_qs}));
+    const auto app = start(installation);
+    const auto &alerts = app->alerts().stack().List();
+    ASSERT_EQ(alerts.size(), 0);
+    QAction *pauseEntry = app->tray().menu().actions().at(2);
+    pauseEntry->trigger();
+    installation.writePowerFile(u"BAT0/charge_control_end_threshold"_qs, u"80"_qs);
+    app->insight().readNow();
+    EXPECT_EQ(alerts.size(), 0) << "the notice came through the pause";
+    pauseEntry->trigger();
+    ASSERT_EQ(alerts.size(), 1);
+    EXPECT_EQ(alerts.front()->windowTitle(), u"Charge Limit"_qs);
+    // Once a run: neither another reading nor another pause brings it again.
+    app->insight().readNow();
+    pauseEntry->trigger();
+    pauseEntry->trigger();
+    EXPECT_EQ(alerts.size(), 1);
+}
+
 // The window says "Discharging" on mains without charging, as it always has; the tray's tip tells
 // that the firmware's charge limit holds the battery there, which is no fault.
 TEST(ApplicationBatteryTest, TheTrayTipTellsABatteryHeldAtTheChargeLimit)
