@@ -13,6 +13,8 @@ packages=(
   # sound tests and tools/make-alert-sounds.sh: make and measure sound files; timing the status
   # line (tools/measure-status.sh)
   gstreamer1.0-tools sox hyperfine
+  # tools/measure-resources.sh peer: a sound server, the desktop's own notification path and perf
+  pulseaudio pulseaudio-utils dunst libnotify-bin linux-perf
   # online tests: the loopback stand-in for the maker's server and its test CA
   python3 openssl
   # desktop notification tests: a private session bus and a stand-in notification service
