@@ -7,13 +7,16 @@ packages=(
   cmake make ninja-build g++ pkg-config
   qt6-base-dev qt6-svg-dev qt6-qpa-plugins
   libgtest-dev libbenchmark-dev
-  # sound: GStreamer decoders (libav for AAC and AIFF), ALSA output, libcanberra and its theme
+  # sound: libsndfile and PulseAudio's client for the common formats; GStreamer decoders (libav
+  # for AAC), ALSA output, libcanberra and its theme
+  libsndfile1-dev libpulse-dev
   libgstreamer1.0-dev gstreamer1.0-plugins-base gstreamer1.0-plugins-good gstreamer1.0-libav
   gstreamer1.0-alsa libcanberra-dev libvorbis-dev
   # sound tests and tools/make-alert-sounds.sh: make and measure sound files; timing the status
   # line (tools/measure-status.sh)
   gstreamer1.0-tools sox hyperfine
-  # tools/measure-resources.sh peer: a sound server, the desktop's own notification path and perf
+  # sound tests and tools/measure-resources.sh: a sound server of their own and its recorder;
+  # the peer path (the desktop's own notifications) and perf
   pulseaudio pulseaudio-utils dunst libnotify-bin linux-perf
   # online tests: the loopback stand-in for the maker's server and its test CA
   python3 openssl
