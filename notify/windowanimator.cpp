@@ -2,6 +2,7 @@
 
 #include "notify/windowdelay.h"
 #include "notify/windowtween.h"
+#include "platform/windowmotion.h"
 
 #include <QGuiApplication>
 #include <QWidget>
@@ -66,16 +67,18 @@ WindowAnimator::WindowAnimator(QWidget *window)
     , m_window(window)
     , m_opacity(qRound(window->windowOpacity() * Opaque))
     , m_reportedOpacity(window->windowOpacity())
+    , m_position(window->pos())
+    , m_reportedPosition(window->pos())
 {
 }
 
 void WindowAnimator::animatePosition(int left, int top, int durationMs, EaseCurve curve, int id)
 {
-    const QPoint from = m_window->pos();
+    const QPoint from = position();
     start(new WindowTween(this, id, runLength(durationMs), easing(curve),
                           [this, from, left, top](qreal progress) {
-                              m_window->move(interpolate(from.x(), left, progress),
-                                             interpolate(from.y(), top, progress));
+                              setPosition({interpolate(from.x(), left, progress),
+                                           interpolate(from.y(), top, progress)});
                           }),
           {});
 }
@@ -113,6 +116,12 @@ int WindowAnimator::opacity() const
     return reported == m_reportedOpacity ? m_opacity : qRound(reported * Opaque);
 }
 
+QPoint WindowAnimator::position() const
+{
+    const QPoint reported = m_window->pos();
+    return reported == m_reportedPosition || reported == m_position ? m_position : reported;
+}
+
 WindowAnimator *WindowAnimator::of(QWidget *window)
 {
     auto *animator = window->findChild<WindowAnimator *>(QString(), Qt::FindDirectChildrenOnly);
@@ -122,6 +131,20 @@ WindowAnimator *WindowAnimator::of(QWidget *window)
 bool WindowAnimator::displayShowsOpacity()
 {
     return !QGuiApplication::platformName().startsWith(u"wayland"_qs);
+}
+
+void WindowAnimator::setPosition(QPoint position)
+{
+    m_position = position;
+    // Straight to the display where it can, one request a frame: Qt's own move of a window sends
+    // its size hints along, and hears them back, on every frame. Qt learns of the move from the
+    // display's answer. Only at one pixel a point, where Qt's coordinates are the display's.
+    const bool moved =
+        m_window->isVisible() && m_window->devicePixelRatioF() == 1.0
+        && platform::moveNativeWindow(m_window->internalWinId(), position.x(), position.y());
+    if (!moved)
+        m_window->move(position);
+    m_reportedPosition = m_window->pos();
 }
 
 void WindowAnimator::setOpacity(int value)
