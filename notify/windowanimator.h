@@ -61,9 +61,13 @@ public:
     // Qt warns on every attempt; there the fades keep their timing and only the look is lost.
     static bool displayShowsOpacity();
 
+    ~WindowAnimator() override;
+
 private:
     void setOpacity(int value);
     void setPosition(QPoint position);
+    // Once no slide runs: the window's own idea of its place caught up with the display's.
+    void settle();
 
     QWidget *const m_window;
     // The last whole opacity set here, which the window itself may keep only approximately, and
@@ -73,4 +77,7 @@ private:
     // The same for the position.
     QPoint m_position;
     QPoint m_reportedPosition;
+    int m_runningSlides = 0;
+    // The native window whose moves the display reports while it slides, kept from Qt; 0: none.
+    quintptr m_heldWindow = 0;
 };

@@ -1,6 +1,9 @@
 #pragma once
 
+#include <QByteArray>
 #include <QtGlobal>
+
+#include <optional>
 
 namespace platform {
 
@@ -10,5 +13,9 @@ namespace platform {
 // get them back as an event. False where there is no such way (another windowing system, no
 // native window); the caller then moves the window through Qt.
 bool moveNativeWindow(quintptr window, int x, int y);
+
+// The native window that a native event of Qt's (as a native event filter is given it) tells has
+// moved or changed its size; nothing for any other event.
+std::optional<quintptr> movedNativeWindow(const QByteArray &eventType, void *message);
 
 } // namespace platform

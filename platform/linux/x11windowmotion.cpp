@@ -24,4 +24,15 @@ bool moveNativeWindow(quintptr window, int x, int y)
     return true;
 }
 
+std::optional<quintptr> movedNativeWindow(const QByteArray &eventType, void *message)
+{
+    if (eventType != "xcb_generic_event_t")
+        return std::nullopt;
+    const auto *event = static_cast<const xcb_generic_event_t *>(message);
+    // The top bit marks an event sent by another client, as a window manager sends this one.
+    if ((event->response_type & 0x7F) != XCB_CONFIGURE_NOTIFY)
+        return std::nullopt;
+    return reinterpret_cast<const xcb_configure_notify_event_t *>(event)->window;
+}
+
 } // namespace platform
