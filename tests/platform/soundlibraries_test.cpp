@@ -75,11 +75,8 @@ TEST(SoundLibrariesTest, CommonFormatsPlayWithoutLibav)
 TEST(SoundLibrariesTest, PlaysThroughASoundServerWithoutAlsa)
 {
     SoundServer server;
-    const QByteArray address = server.address();
-    if (address.isEmpty())
+    if (!server.takeThisProcessSounds())
         GTEST_SKIP() << "no PulseAudio server could start here";
-    qputenv("PULSE_SERVER", address);
-    qunsetenv("AMPELORA_SOUND_OUTPUT");
     QTemporaryDir inputs;
     ASSERT_TRUE(inputs.isValid());
     const QString tone = inputs.filePath(u"tone.wav"_qs);

@@ -92,11 +92,8 @@ TEST_F(SoundPathsTest, ShippedSoundsAndCommonFormatsPlayWithoutGstreamer)
 TEST_F(SoundPathsTest, SoundsReachTheServerWholeOnAKeptThread)
 {
     SoundServer server;
-    const QByteArray address = server.address();
-    if (address.isEmpty())
+    if (!server.takeThisProcessSounds())
         GTEST_SKIP() << "no PulseAudio server could start here";
-    qputenv("PULSE_SERVER", address);
-    qunsetenv("AMPELORA_SOUND_OUTPUT");
     const QString recording = inputs.filePath(u"heard.wav"_qs);
     ASSERT_TRUE(server.startRecording(recording));
     const QString shortTone = tone(u"short.wav"_qs, 0.5);

@@ -41,6 +41,16 @@ QByteArray SoundServer::address()
     return "unix:" + QFile::encodeName(socket);
 }
 
+bool SoundServer::takeThisProcessSounds()
+{
+    const QByteArray listening = address();
+    if (listening.isEmpty())
+        return false;
+    qputenv("PULSE_SERVER", listening);
+    qunsetenv("AMPELORA_SOUND_OUTPUT");
+    return true;
+}
+
 bool SoundServer::startRecording(const QString &path)
 {
     const QString program = QStandardPaths::findExecutable(u"parecord"_qs);

@@ -14,6 +14,9 @@ public:
 
     // The server's address for PULSE_SERVER once it listens; empty when it did not start.
     QByteArray address();
+    // Once it listens, this process's sounds go to it (PULSE_SERVER), not to the test's file
+    // output; false when it did not start.
+    bool takeThisProcessSounds();
 
     // Records what the sink plays to a WAV file until stopRecording(); false when it cannot.
     bool startRecording(const QString &path);
