@@ -95,10 +95,12 @@ set(CPACK_STRIP_FILES ON)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION utils)
 # Linked libraries come from dpkg-shlibdeps (libqt6svg6 among them, which also holds Qt's SVG
-# plugins for the icons); what the program loads by name at run time is declared: Qt's Wayland
-# platform for a session without X, GStreamer's player, MP3 decoder and PulseAudio output. Then the
-# ALSA output for a machine without a sound server, decoders for other formats a user may pick,
-# and libcanberra's PulseAudio output for the fallback player.
+# plugins for the icons; libsndfile1 and libpulse0, which play the shipped sounds and the common
+# formats); what the program loads by name at run time is declared: Qt's Wayland platform for a
+# session without X, GStreamer's player, MP3 decoder and PulseAudio output for what libsndfile
+# cannot play or where no sound server answers. Then the ALSA output for a machine without a sound
+# server, decoders for other formats a user may pick (AAC), and libcanberra's PulseAudio output
+# for the fallback player.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_PACKAGE_DEPENDS "qt6-wayland, gstreamer1.0-plugins-base, gstreamer1.0-plugins-good")
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "gstreamer1.0-alsa, gstreamer1.0-libav, libcanberra-pulse")

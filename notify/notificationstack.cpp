@@ -102,8 +102,8 @@ void TNotificationStack::Close(TNotificationWindow *window)
 
     WindowAnimator *animator = WindowAnimator::of(window);
     animator->cancelAnimations(CloseAnimation);
-    animator->animatePosition(workAreaRight(), window->y(), OutPositionAnimationDuration,
-                              EaseCurve::OutCubic, CloseAnimation);
+    animator->animatePosition(workAreaRight(), animator->position().y(),
+                              OutPositionAnimationDuration, EaseCurve::OutCubic, CloseAnimation);
     // Released after its pending events, never inside the animation's own callback.
     if (animator->opacity() == 0) {
         window->deleteLater();

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QObject>
+#include <QPoint>
 
 #include <functional>
 
@@ -49,6 +50,9 @@ public:
 
     // The window's opacity in whole steps of 0 to 255.
     int opacity() const;
+    // The window's outer top-left corner: where a slide last put it, while the window itself
+    // has not yet heard back from the display, which tells of a move a moment later.
+    QPoint position() const;
 
     // The animator of window, created on first use.
     static WindowAnimator *of(QWidget *window);
@@ -57,12 +61,23 @@ public:
     // Qt warns on every attempt; there the fades keep their timing and only the look is lost.
     static bool displayShowsOpacity();
 
+    ~WindowAnimator() override;
+
 private:
     void setOpacity(int value);
+    void setPosition(QPoint position);
+    // Once no slide runs: the window's own idea of its place caught up with the display's.
+    void settle();
 
     QWidget *const m_window;
     // The last whole opacity set here, which the window itself may keep only approximately, and
     // what the window reported right after, to notice when someone else has changed it since.
     int m_opacity;
     qreal m_reportedOpacity;
+    // The same for the position.
+    QPoint m_position;
+    QPoint m_reportedPosition;
+    int m_runningSlides = 0;
+    // The native window whose moves the display reports while it slides, kept from Qt; 0: none.
+    quintptr m_heldWindow = 0;
 };

@@ -7,19 +7,23 @@ packages=(
   cmake make ninja-build g++ pkg-config
   qt6-base-dev qt6-svg-dev qt6-qpa-plugins
   libgtest-dev libbenchmark-dev
-  # sound: GStreamer decoders (libav for AAC and AIFF), ALSA output, libcanberra and its theme
+  # sound: libsndfile and PulseAudio's client for the common formats; GStreamer decoders (libav
+  # for AAC), ALSA output, libcanberra and its theme
+  libsndfile1-dev libpulse-dev
   libgstreamer1.0-dev gstreamer1.0-plugins-base gstreamer1.0-plugins-good gstreamer1.0-libav
   gstreamer1.0-alsa libcanberra-dev libvorbis-dev
   # sound tests and tools/make-alert-sounds.sh: make and measure sound files; timing the status
   # line (tools/measure-status.sh)
   gstreamer1.0-tools sox hyperfine
+  # sound tests and tools/measure-resources.sh: a sound server of their own and its recorder;
+  # the peer path of the resource measurement (the desktop's own notifications, also the real
+  # daemon of the notification tests) and perf
+  pulseaudio pulseaudio-utils dunst libnotify-bin linux-perf
   # online tests: the loopback stand-in for the maker's server and its test CA
   python3 openssl
   # desktop notification and power tests: private buses, stand-ins for the notification service
   # and for logind
   dbus python3-dbusmock
-  # a real notification daemon the alerts are shown by
-  dunst
   # looks: a free Tahoma
   fonts-wine fonts-dejavu-core
   # end-to-end tests: a screen, a window manager, a tray host, and tools to drive and look

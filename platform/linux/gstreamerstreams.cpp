@@ -23,6 +23,51 @@ QByteArray fileUri(const QString &path)
     return result;
 }
 
+// GStreamer ranks mpg123 and libav alike for MPEG audio, and the tie goes to libav by name.
+// Loading libav maps libavcodec, libavfilter and their codec libraries for the rest of the run,
+// tens of MiB, to play a short mp3; mpg123 plays MPEG audio layers 1 to 3 and is small. libav
+// stays the decoder of what only it plays (AAC here).
+void preferSmallMpegAudioDecoder()
+{
+    GstPluginFeature *mpg123 = gst_registry_lookup_feature(gst_registry_get(), "mpg123audiodec");
+    if (!mpg123)
+        return;
+    gst_plugin_feature_set_rank(mpg123, GST_RANK_SECONDARY);
+    gst_object_unref(mpg123);
+}
+
+// libav's type finders would load it, with libavcodec, libavfilter and the libraries they need,
+// for any file that the other type finders cannot name, such as one that holds no sound at all;
+// those others name every format the program plays.
+void leaveTypeFindingToSmallPlugins()
+{
+    GstRegistry *registry = gst_registry_get();
+    GList *features = gst_registry_get_feature_list_by_plugin(registry, "libav");
+    for (GList *item = features; item; item = item->next) {
+        if (GST_IS_TYPE_FIND_FACTORY(item->data))
+            gst_registry_remove_feature(registry, GST_PLUGIN_FEATURE(item->data));
+    }
+    gst_plugin_feature_list_free(features);
+}
+
+// GStreamer, started on the pool's thread for the first stream that needs it: reading its
+// registry takes MiB and time that a run whose sounds all play elsewhere never spends.
+bool startGstreamer()
+{
+    static const bool started = [] {
+        if (!gst_init_check(nullptr, nullptr, nullptr))
+            return false;
+        GstElementFactory *playbin = gst_element_factory_find("playbin");
+        if (!playbin)
+            return false;
+        gst_object_unref(playbin);
+        preferSmallMpegAudioDecoder();
+        leaveTypeFindingToSmallPlugins();
+        return true;
+    }();
+    return started;
+}
+
 bool holdsSound(GstElement *pipeline)
 {
     gint audioStreams = 0;
@@ -53,6 +98,9 @@ GstreamerStreams::GstreamerStreams(QObject *context, EndHandler onEnd)
     // One thread, so that the calls run in the order they were made.
     , m_pool(g_thread_pool_new(runJob, nullptr, 1, FALSE, nullptr))
 {
+    // A stream's threads come from GLib's shared pool, which would otherwise keep idle threads
+    // for a while after the stream ended; GStreamer plays rarely, threads are cheap.
+    g_thread_pool_set_max_unused_threads(0);
 }
 
 GstreamerStreams::~GstreamerStreams()
@@ -104,7 +152,7 @@ void GstreamerStreams::runJob(gpointer job, gpointer)
 
 void GstreamerStreams::build(SoundHandle stream, const QString &path, const QString &fileOutput)
 {
-    GstElement *playbin = gst_element_factory_make("playbin", nullptr);
+    GstElement *playbin = startGstreamer() ? gst_element_factory_make("playbin", nullptr) : nullptr;
     if (!playbin) {
         end(stream, true);
         return;

@@ -13,10 +13,11 @@
 
 namespace platform {
 
-// The GStreamer pipelines of the sound engine's streams, one playbin per stream. Every call
-// returns at once: building a pipeline loads plugins, opens the file and connects to the sound
-// server, so each call is done in turn on a thread of GLib's shared pool that lives only while
-// there is work. What a pipeline does is reported, once it is freed, on the context's thread.
+// The GStreamer pipelines of the sound engine's streams, one playbin per stream, for what nothing
+// lighter plays. Every call returns at once: starting GStreamer (on the first stream), building a
+// pipeline, loading plugins, opening the file and connecting to the sound server are done in turn
+// on a thread of GLib's shared pool that lives only while there is work. What a pipeline does is
+// reported, once it is freed, on the context's thread.
 class GstreamerStreams final
 {
 public:

@@ -101,6 +101,17 @@ QByteArray mp1Tone(double seconds)
     return stream;
 }
 
+// sox's measures of what the effects in arguments end with.
+std::optional<SoundMeasure> soxStat(const QStringList &arguments)
+{
+    const std::optional<QByteArray> stat = run(u"sox"_qs, arguments);
+    if (!stat)
+        return std::nullopt;
+    const QString text = QString::fromUtf8(*stat);
+    return SoundMeasure{statValue(text, uR"(Length \(seconds\))"_qs),
+                        statValue(text, uR"(RMS\s+amplitude)"_qs)};
+}
+
 bool writeFile(const QString &path, const QByteArray &bytes)
 {
     QFile file(path);
@@ -111,12 +122,14 @@ bool writeFile(const QString &path, const QByteArray &bytes)
 
 std::optional<SoundMeasure> measureSound(const QString &path)
 {
-    const std::optional<QByteArray> stat = run(u"sox"_qs, {path, u"-n"_qs, u"stat"_qs});
-    if (!stat)
-        return std::nullopt;
-    const QString text = QString::fromUtf8(*stat);
-    return SoundMeasure{statValue(text, uR"(Length \(seconds\))"_qs),
-                        statValue(text, uR"(RMS\s+amplitude)"_qs)};
+    return soxStat({path, u"-n"_qs, u"stat"_qs});
+}
+
+std::optional<SoundMeasure> measureHeard(const QString &path)
+{
+    const QStringList trim{u"silence"_qs, u"1"_qs, u"0.01"_qs, u"1%"_qs};
+    return soxStat(QStringList{path, u"-n"_qs} + trim + QStringList{u"reverse"_qs} + trim
+                   + QStringList{u"reverse"_qs, u"stat"_qs});
 }
 
 std::optional<SoundMeasure> measureDecoded(const QString &path, const QString &scratchFolder)

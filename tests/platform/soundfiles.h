@@ -15,6 +15,10 @@ struct SoundMeasure
 // sox's measure of a file it reads (WAV, AIFF, Ogg); nothing when sox cannot read it.
 std::optional<SoundMeasure> measureSound(const QString &path);
 
+// The same, of the stretch from the first sound to the last (above 1 % of full scale), as a
+// recording holds it between silences.
+std::optional<SoundMeasure> measureHeard(const QString &path);
+
 // Any file GStreamer decodes, measured through a WAV decoded by gst-launch-1.0.
 std::optional<SoundMeasure> measureDecoded(const QString &path, const QString &scratchFolder);
 

@@ -1,12 +1,12 @@
 #include "platform/soundengine.h"
 
 #include "soundfiles.h"
+#include "soundserver.h"
 #include "tests/qtprint.h"
 
 #include <QDir>
 #include <QFile>
 #include <QProcess>
-#include <QStandardPaths>
 #include <QStringList>
 #include <QTemporaryDir>
 #include <QTest>
@@ -70,56 +70,13 @@ TEST(SoundLibrariesTest, CommonFormatsPlayWithoutLibav)
     EXPECT_EQ(mappedLibraries(u"libavcodec"_qs), QStringList{});
 }
 
-// A PulseAudio server of the test's own, with a null sink, for as long as it lives.
-class SoundServer final
-{
-public:
-    SoundServer()
-    {
-        const QString program = QStandardPaths::findExecutable(u"pulseaudio"_qs);
-        if (program.isEmpty() || !m_runtime.isValid())
-            return;
-        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-        environment.insert(u"XDG_RUNTIME_DIR"_qs, m_runtime.path());
-        environment.insert(u"HOME"_qs, m_runtime.path());
-        m_server.setProcessEnvironment(environment);
-        m_server.start(program,
-                       {u"-n"_qs, u"--daemonize=no"_qs, u"--exit-idle-time=-1"_qs, u"-L"_qs,
-                        u"module-null-sink sink_name=test"_qs, u"-L"_qs,
-                        u"module-native-protocol-unix"_qs, u"-L"_qs, u"module-always-sink"_qs});
-    }
-    ~SoundServer()
-    {
-        m_server.terminate();
-        m_server.waitForFinished();
-    }
-    Q_DISABLE_COPY_MOVE(SoundServer)
-
-    // The server's address for PULSE_SERVER once it listens; empty when it did not start.
-    QByteArray address()
-    {
-        const QString socket = m_runtime.filePath(u"pulse/native"_qs);
-        if (m_server.state() == QProcess::NotRunning
-            || !QTest::qWaitFor([&] { return QFile::exists(socket); }, 10000))
-            return {};
-        return "unix:" + QFile::encodeName(socket);
-    }
-
-private:
-    QTemporaryDir m_runtime;
-    QProcess m_server;
-};
-
 // With a sound server, the sound goes to it, and ALSA's plugin and library, which GStreamer's
 // automatic choice of a device loads for good, stay unmapped.
 TEST(SoundLibrariesTest, PlaysThroughASoundServerWithoutAlsa)
 {
     SoundServer server;
-    const QByteArray address = server.address();
-    if (address.isEmpty())
+    if (!server.takeThisProcessSounds())
         GTEST_SKIP() << "no PulseAudio server could start here";
-    qputenv("PULSE_SERVER", address);
-    qunsetenv("AMPELORA_SOUND_OUTPUT");
     QTemporaryDir inputs;
     ASSERT_TRUE(inputs.isValid());
     const QString tone = inputs.filePath(u"tone.wav"_qs);

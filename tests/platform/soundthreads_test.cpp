@@ -35,14 +35,15 @@ void countPluginLoading(GstDebugCategory *category, GstDebugLevel, const gchar *
 
 // Its own process, so that no plugin is loaded before. Loading a plugin maps its library and
 // runs its set-up, which can take long on a busy disk: neither the engine's start nor a stream
-// may do it on the thread that calls them, the program's only thread for its windows.
+// may do it on the thread that calls them, the program's only thread for its windows. An m4a,
+// since only what libsndfile cannot decode goes to GStreamer.
 TEST(SoundThreadsTest, PluginsLoadOffTheCallingThread)
 {
     QTemporaryDir inputs;
     QTemporaryDir outputs;
     ASSERT_TRUE(inputs.isValid() && outputs.isValid());
     qputenv("AMPELORA_SOUND_OUTPUT", QFile::encodeName(outputs.path()));
-    const QString tone = inputs.filePath(u"tone.wav"_qs);
+    const QString tone = inputs.filePath(u"tone.m4a"_qs);
     ASSERT_TRUE(makeTone(tone, 0.3));
     gst_init(nullptr, nullptr);
     PluginLoading loading;

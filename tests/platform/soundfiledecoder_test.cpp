@@ -1,0 +1,134 @@
+#include "platform/linux/soundfiledecoder.h"
+
+#include "soundfiles.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+using platform::SoundFileDecoder;
+
+struct Decoded
+{
+    std::vector<qint16> samples;
+    int rate = 0;
+    int channels = 0;
+
+    double seconds() const { return double(samples.size()) / channels / rate; }
+    double rms() const
+    {
+        double sum = 0;
+        for (const qint16 sample : samples)
+            sum += double(sample) * sample;
+        return samples.empty() ? 0 : std::sqrt(sum / double(samples.size())) / 32768.0;
+    }
+};
+
+// The whole file, read in the odd-sized pieces a sound server asks for.
+Decoded decodeAll(SoundFileDecoder &decoder)
+{
+    Decoded decoded{{}, decoder.rate(), decoder.channels()};
+    std::vector<qint16> piece(size_t(1237 * decoder.channels()));
+    while (const qint64 frames = decoder.read(piece.data(), 1237))
+        decoded.samples.insert(decoded.samples.end(), piece.begin(),
+                               piece.begin() + frames * decoder.channels());
+    return decoded;
+}
+
+class SoundFileDecoderTest : public testing::TestWithParam<const char *>
+{
+protected:
+    void SetUp() override { ASSERT_TRUE(inputs.isValid() && scratch.isValid()); }
+
+    // The shipped sound of that name, else a tone of 0.6 s made in that format.
+    QString input() const
+    {
+        const QString name = QString::fromUtf8(GetParam());
+        const QString shipped = QDir(QStringLiteral(AMPELORA_SOUNDS)).filePath(name);
+        if (QFileInfo::exists(shipped))
+            return shipped;
+        const QString path = inputs.filePath(name);
+        EXPECT_TRUE(makeTone(path, 0.6)) << name.toStdString();
+        return path;
+    }
+
+    QTemporaryDir inputs;
+    QTemporaryDir scratch;
+};
+
+// What libsndfile decodes is what GStreamer decodes of the same file: as long, as loud.
+TEST_P(SoundFileDecoderTest, DecodesAsLongAndAsLoudAsGstreamer)
+{
+    const QString path = input();
+    const std::optional<SoundMeasure> expected = measureDecoded(path, scratch.path());
+    ASSERT_TRUE(expected) << path.toStdString();
+    const std::unique_ptr<SoundFileDecoder> decoder = SoundFileDecoder::open(path);
+    ASSERT_TRUE(decoder) << path.toStdString();
+
+    const Decoded decoded = decodeAll(*decoder);
+
+    EXPECT_GT(decoded.rms(), 0.01);
+    EXPECT_NEAR(decoded.seconds(), expected->seconds, 0.05) << "seconds";
+    EXPECT_NEAR(decoded.rms(), expected->rms, expected->rms * 0.1) << "RMS amplitude";
+}
+
+// Stopping a sound takes it back to its start: the same sound comes again, as long and as loud
+// (an MPEG decoder's filters start afresh there, so its first samples may differ a little).
+TEST_P(SoundFileDecoderTest, RewindsToTheSameSound)
+{
+    const std::unique_ptr<SoundFileDecoder> decoder = SoundFileDecoder::open(input());
+    ASSERT_TRUE(decoder);
+    const Decoded first = decodeAll(*decoder);
+    ASSERT_TRUE(decoder->rewind());
+    const Decoded again = decodeAll(*decoder);
+    EXPECT_EQ(again.samples.size(), first.samples.size());
+    EXPECT_NEAR(again.rms(), first.rms(), first.rms() * 0.01);
+}
+
+INSTANTIATE_TEST_SUITE_P(Formats, SoundFileDecoderTest,
+                         testing::Values("sound-low.mp3", "sound-full.mp3", "tone.wav", "tone.aiff",
+                                         "tone.ogg", "tone.flac", "tone.mp1", "tone.mp2"),
+                         [](const testing::TestParamInfo<const char *> &info) {
+                             std::string name = info.param;
+                             for (char &c : name)
+                                 c = std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
+                             return name;
+                         });
+
+// What libsndfile cannot decode is left to GStreamer: AAC, and files that hold no sound.
+TEST(SoundFileDecoderRefusalTest, OpensNothingItCannotDecode)
+{
+    QTemporaryDir inputs;
+    ASSERT_TRUE(inputs.isValid());
+    const QString aac = inputs.filePath(u"tone.m4a"_qs);
+    ASSERT_TRUE(makeTone(aac, 0.3));
+    const QString empty = inputs.filePath(u"empty.wav"_qs);
+    ASSERT_TRUE(QFile(empty).open(QIODevice::WriteOnly));
+    const QString text = inputs.filePath(u"words.mp3"_qs);
+    QFile words(text);
+    ASSERT_TRUE(words.open(QIODevice::WriteOnly));
+    words.write(QByteArray("Not a sound, only words.\n").repeated(200));
+    words.close();
+    const QString silentWav = inputs.filePath(u"nothing.wav"_qs);
+    ASSERT_TRUE(makeTone(silentWav, 0.3));
+    // A WAV header that announces no frames at all.
+    QFile header(silentWav);
+    ASSERT_TRUE(header.open(QIODevice::ReadWrite));
+    header.resize(44);
+    header.close();
+
+    for (const QString &path : {aac, empty, text, silentWav, inputs.filePath(u"gone.wav"_qs)})
+        EXPECT_EQ(SoundFileDecoder::open(path), nullptr) << path.toStdString();
+}
+
+} // namespace
