@@ -239,11 +239,12 @@ void SndfileStreams::releaseServer()
 
 void SndfileStreams::startPulse(Stream &stream)
 {
-    const pa_sample_spec spec{PA_SAMPLE_S16NE, uint32_t(stream.decoder->rate()),
-                              uint8_t(stream.decoder->channels())};
+    const pa_sample_spec sampleFormat{PA_SAMPLE_S16NE, uint32_t(stream.decoder->rate()),
+                                      uint8_t(stream.decoder->channels())};
     pa_proplist *properties = pa_proplist_new();
     pa_proplist_sets(properties, PA_PROP_MEDIA_ROLE, "event");
-    stream.pulse = pa_stream_new_with_proplist(m_server, "alert", &spec, nullptr, properties);
+    stream.pulse =
+        pa_stream_new_with_proplist(m_server, "alert", &sampleFormat, nullptr, properties);
     pa_proplist_free(properties);
     if (!stream.pulse) {
         end(stream, Ending::PassedOn);
@@ -267,9 +268,9 @@ void SndfileStreams::startPulse(Stream &stream)
         &stream);
     const pa_buffer_attr buffer{
         .maxlength = uint32_t(-1),
-        .tlength = uint32_t(pa_usec_to_bytes(kServerBufferMicroseconds, &spec)),
+        .tlength = uint32_t(pa_usec_to_bytes(kServerBufferMicroseconds, &sampleFormat)),
         .prebuf = uint32_t(-1),
-        .minreq = uint32_t(pa_usec_to_bytes(kServerRequestMicroseconds, &spec)),
+        .minreq = uint32_t(pa_usec_to_bytes(kServerRequestMicroseconds, &sampleFormat)),
         .fragsize = uint32_t(-1),
     };
     if (pa_stream_connect_playback(stream.pulse, nullptr, &buffer, PA_STREAM_NOFLAGS, nullptr,
