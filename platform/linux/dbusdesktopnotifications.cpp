@@ -1,11 +1,11 @@
 #include "platform/desktopnotifications.h"
 
+#include "platform/linux/dbuscall.h"
+
 #include <QDBusConnection>
 #include <QDBusMessage>
-#include <QDBusPendingCallWatcher>
-#include <QDBusPendingReply>
+#include <QDBusReply>
 #include <QObject>
-#include <QTimer>
 #include <QVariantMap>
 
 #include <map>
@@ -103,35 +103,27 @@ public:
     void send(const DesktopNotification &notification, Done done, Events events) override
     {
         QDBusConnection bus = QDBusConnection::sessionBus();
-        if (!bus.isConnected()) {
-            // Told later all the same, as a reply would be.
-            QTimer::singleShot(0, &m_context, [done = std::move(done)] { done(std::nullopt); });
-            return;
-        }
         const bool listens = events.actionInvoked || events.closed;
         if (listens) {
             // Before the call, so that no signal about this notification can come unheard.
             listen(bus);
             ++m_awaited;
         }
-        auto *watcher = new QDBusPendingCallWatcher(
-            bus.asyncCall(notifyCall(notification), SendTimeoutMs), &m_context);
-        QObject::connect(watcher, &QDBusPendingCallWatcher::finished, &m_context,
-                         [this, listens, done = std::move(done),
-                          events = std::move(events)](QDBusPendingCallWatcher *finished) mutable {
-                             finished->deleteLater();
-                             const QDBusPendingReply<quint32> reply = *finished;
-                             const std::optional<quint32> id =
-                                 reply.isError() ? std::nullopt : std::optional(reply.value());
-                             if (listens) {
-                                 --m_awaited;
-                                 if (id)
-                                     m_events[*id] = std::move(events);
-                                 else
-                                     stopListeningWhenIdle();
-                             }
-                             done(id);
-                         });
+        CallWithoutWaiting(bus, notifyCall(notification), SendTimeoutMs, &m_context,
+                           [this, listens, done = std::move(done),
+                            events = std::move(events)](const QDBusMessage &message) mutable {
+                               const QDBusReply<quint32> reply(message);
+                               const std::optional<quint32> id =
+                                   reply.isValid() ? std::optional(reply.value()) : std::nullopt;
+                               if (listens) {
+                                   --m_awaited;
+                                   if (id)
+                                       m_events[*id] = std::move(events);
+                                   else
+                                       stopListeningWhenIdle();
+                               }
+                               done(id);
+                           });
     }
 
     void close(quint32 id) override

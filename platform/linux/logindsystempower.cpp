@@ -1,12 +1,12 @@
 // The power manager is systemd-logind on the system bus (org.freedesktop.login1).
 #include "platform/systempower.h"
 
+#include "platform/linux/dbuscall.h"
+
 #include <QDBusConnection>
 #include <QDBusMessage>
-#include <QDBusPendingCallWatcher>
 #include <QDBusReply>
 #include <QObject>
-#include <QTimer>
 
 namespace platform {
 
@@ -99,24 +99,11 @@ private:
     void call(const QString &method, const QVariantList &arguments, int timeoutMs,
               std::function<void(const QDBusMessage &)> answered)
     {
-        QDBusConnection bus = QDBusConnection::systemBus();
-        if (!bus.isConnected()) {
-            // Told later all the same, as a reply would be.
-            QTimer::singleShot(0, &m_context, [answered = std::move(answered)] {
-                answered(QDBusMessage::createError(u"org.freedesktop.DBus.Error.Disconnected"_qs,
-                                                   u"no system bus"_qs));
-            });
-            return;
-        }
         QDBusMessage message = QDBusMessage::createMethodCall(Service, Path, Manager, method);
         message.setArguments(arguments);
         message.setInteractiveAuthorizationAllowed(true);
-        auto *watcher = new QDBusPendingCallWatcher(bus.asyncCall(message, timeoutMs), &m_context);
-        QObject::connect(watcher, &QDBusPendingCallWatcher::finished, &m_context,
-                         [answered = std::move(answered)](QDBusPendingCallWatcher *finished) {
-                             finished->deleteLater();
-                             answered(finished->reply());
-                         });
+        CallWithoutWaiting(QDBusConnection::systemBus(), message, timeoutMs, &m_context,
+                           std::move(answered));
     }
 
     SleepSignal m_sleep;
