@@ -4,6 +4,8 @@
 #include "notificationstack.h"
 #include "windowanimator.h"
 
+#include "platform/windowmotion.h"
+
 #include <QCloseEvent>
 #include <QCursor>
 #include <QKeyEvent>
@@ -25,7 +27,7 @@ TNotificationWindow::TNotificationWindow(QWidget *parent)
     setWindowTitle(u"NotificationWindow"_qs);
     // Shown without taking the focus from the program the user is working in.
     setAttribute(Qt::WA_ShowWithoutActivating);
-    if (WindowAnimator::displayShowsOpacity())
+    if (platform::displayShowsOpacity())
         setWindowOpacity(0.0);
 
     m_caption = new NotificationCaption(this);

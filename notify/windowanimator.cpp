@@ -4,11 +4,9 @@
 #include "notify/windowtween.h"
 #include "platform/windowmotion.h"
 
-#include <QAbstractNativeEventFilter>
-#include <QCoreApplication>
-#include <QGuiApplication>
-#include <QSet>
+#include <QEvent>
 #include <QWidget>
+#include <QWindow>
 
 #include <algorithm>
 #include <utility>
@@ -63,38 +61,6 @@ void cancel(WindowAnimator *animator, int id)
     }
 }
 
-// While a window slides straight on the display, the display's answer to each frame is kept from
-// Qt, which asks the display for the window's frame extents on each one, a round trip a frame.
-// Once the window stops, Qt moves it to where it stands and learns its place from that answer.
-class SlideAnswers final : public QAbstractNativeEventFilter
-{
-public:
-    static SlideAnswers &instance()
-    {
-        // Never freed: the application keeps it until it ends.
-        static SlideAnswers *const filter = [] {
-            auto *created = new SlideAnswers;
-            QCoreApplication::instance()->installNativeEventFilter(created);
-            return created;
-        }();
-        return *filter;
-    }
-
-    void hold(quintptr window) { m_windows.insert(window); }
-    void release(quintptr window) { m_windows.remove(window); }
-
-    bool nativeEventFilter(const QByteArray &eventType, void *message, qintptr *) override
-    {
-        if (m_windows.isEmpty())
-            return false;
-        const std::optional<quintptr> moved = platform::movedNativeWindow(eventType, message);
-        return moved && m_windows.contains(*moved);
-    }
-
-private:
-    QSet<quintptr> m_windows;
-};
-
 } // namespace
 
 WindowAnimator::WindowAnimator(QWidget *window)
@@ -105,12 +71,7 @@ WindowAnimator::WindowAnimator(QWidget *window)
     , m_position(window->pos())
     , m_reportedPosition(window->pos())
 {
-}
-
-WindowAnimator::~WindowAnimator()
-{
-    if (m_heldWindow != 0)
-        SlideAnswers::instance().release(m_heldWindow);
+    window->installEventFilter(this);
 }
 
 void WindowAnimator::animatePosition(int left, int top, int durationMs, EaseCurve curve, int id)
@@ -135,20 +96,37 @@ void WindowAnimator::animatePosition(int left, int top, int durationMs, EaseCurv
 
 void WindowAnimator::settle()
 {
-    if (m_runningSlides > 0 || m_heldWindow == 0)
+    if (m_runningSlides > 0 || !m_unheardMoves)
         return;
-    SlideAnswers::instance().release(std::exchange(m_heldWindow, 0));
+    hearMoves();
     m_window->move(m_position);
     m_reportedPosition = m_window->pos();
+}
+
+void WindowAnimator::hearMoves()
+{
+    if (std::exchange(m_unheardMoves, false))
+        platform::hearWindowMoves(m_window->internalWinId(), true);
+}
+
+bool WindowAnimator::eventFilter(QObject *watched, QEvent *event)
+{
+    // The display would not tell Qt of the window's next showing otherwise.
+    if (watched == m_window && event->type() == QEvent::Hide)
+        hearMoves();
+    return false;
 }
 
 void WindowAnimator::animateOpacity(int target, int durationMs, EaseCurve curve, int id,
                                     std::function<void()> done)
 {
     const int from = opacity();
+    // Asked once a fade: without a compositing manager the opacity is not shown, and each change
+    // of it would only come back as an event.
+    const bool shown = platform::displayShowsOpacity();
     start(new WindowTween(this, id, runLength(durationMs), easing(curve),
-                          [this, from, target](qreal progress) {
-                              setOpacity(interpolate(from, target, progress));
+                          [this, from, target, shown](qreal progress) {
+                              setOpacity(interpolate(from, target, progress), shown);
                           }),
           std::move(done));
 }
@@ -187,35 +165,29 @@ WindowAnimator *WindowAnimator::of(QWidget *window)
     return animator ? animator : new WindowAnimator(window);
 }
 
-bool WindowAnimator::displayShowsOpacity()
-{
-    return !QGuiApplication::platformName().startsWith(u"wayland"_qs);
-}
-
 void WindowAnimator::setPosition(QPoint position)
 {
     m_position = position;
-    // Straight to the display where it can, one request a frame: Qt's own move of a window sends
-    // its size hints along, and hears them back, on every frame. Qt learns of the move from the
-    // display's answer once the slide ends. Only at one pixel a point, where Qt's coordinates are
-    // the display's.
-    const bool moved =
-        m_window->isVisible() && m_window->devicePixelRatioF() == 1.0
-        && platform::moveNativeWindow(m_window->internalWinId(), position.x(), position.y());
-    if (!moved) {
+    // Straight to the display where it can, one request a frame and no answer: Qt's own move of a
+    // window sends its size hints along, and hears the move back, on every frame. Qt learns of
+    // the window's place once the slide ends. Only once the window is shown on the display, since
+    // the display's reports of its showing are among those held back, and only at one pixel a
+    // point, where Qt's coordinates are the display's.
+    const QWindow *handle = m_window->windowHandle();
+    const bool native = m_window->isVisible() && handle && handle->isExposed()
+        && m_window->devicePixelRatioF() == 1.0;
+    if (native && !m_unheardMoves)
+        m_unheardMoves = platform::hearWindowMoves(m_window->internalWinId(), false);
+    if (!native || !platform::moveNativeWindow(m_window->internalWinId(), position.x(), position.y()))
         m_window->move(position);
-    } else if (m_heldWindow == 0) {
-        m_heldWindow = m_window->internalWinId();
-        SlideAnswers::instance().hold(m_heldWindow);
-    }
     m_reportedPosition = m_window->pos();
 }
 
-void WindowAnimator::setOpacity(int value)
+void WindowAnimator::setOpacity(int value, bool shown)
 {
     // OutBack overshoots past the target; opacity has nowhere to go beyond its ends.
     m_opacity = std::clamp(value, 0, Opaque);
-    if (displayShowsOpacity())
+    if (shown)
         m_window->setWindowOpacity(qreal(m_opacity) / Opaque);
     m_reportedOpacity = m_window->windowOpacity();
 }

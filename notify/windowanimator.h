@@ -50,24 +50,26 @@ public:
 
     // The window's opacity in whole steps of 0 to 255.
     int opacity() const;
-    // The window's outer top-left corner: where a slide last put it, while the window itself
-    // has not yet heard back from the display, which tells of a move a moment later.
+    // The window's outer top-left corner: where a slide last put it, while the window itself has
+    // not yet heard of the move, which it does once the slide ends.
     QPoint position() const;
 
     // The animator of window, created on first use.
     static WindowAnimator *of(QWidget *window);
 
-    // Whether the display shows a window's opacity. Wayland has no way for a client to set it, and
-    // Qt warns on every attempt; there the fades keep their timing and only the look is lost.
-    static bool displayShowsOpacity();
-
-    ~WindowAnimator() override;
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
-    void setOpacity(int value);
+    // shown: whether the display shows opacity; where it does not (Wayland, where Qt also warns
+    // on every attempt, or X11 without a compositing manager) fades keep their timing and only
+    // the look, which is not there, is left out.
+    void setOpacity(int value, bool shown);
     void setPosition(QPoint position);
     // Once no slide runs: the window's own idea of its place caught up with the display's.
     void settle();
+    // The display reports the window's moves to Qt again.
+    void hearMoves();
 
     QWidget *const m_window;
     // The last whole opacity set here, which the window itself may keep only approximately, and
@@ -78,6 +80,6 @@ private:
     QPoint m_position;
     QPoint m_reportedPosition;
     int m_runningSlides = 0;
-    // The native window whose moves the display reports while it slides, kept from Qt; 0: none.
-    quintptr m_heldWindow = 0;
+    // While it slides, the display does not tell Qt of the window's moves.
+    bool m_unheardMoves = false;
 };

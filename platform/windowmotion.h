@@ -1,9 +1,6 @@
 #pragma once
 
-#include <QByteArray>
 #include <QtGlobal>
-
-#include <optional>
 
 namespace platform {
 
@@ -14,8 +11,14 @@ namespace platform {
 // native window); the caller then moves the window through Qt.
 bool moveNativeWindow(quintptr window, int x, int y);
 
-// The native window that a native event of Qt's (as a native event filter is given it) tells has
-// moved or changed its size; nothing for any other event.
-std::optional<quintptr> movedNativeWindow(const QByteArray &eventType, void *message);
+// Stops (hear false) or resumes the display's reports to this program of a shown window's moves,
+// so that the frames of a slide bring nothing back: on X11 its structure events, which also tell
+// of its mapping and unmapping, and so are only to be stopped while the window stays shown.
+// False where there is no such way.
+bool hearWindowMoves(quintptr window, bool hear);
+
+// Whether the display shows a window's opacity now: on X11 only while a compositing manager runs,
+// on Wayland never, since no client can set it there.
+bool displayShowsOpacity();
 
 } // namespace platform
