@@ -49,16 +49,22 @@ void start(QAbstractAnimation *run, std::function<void()> done)
     run->start(QAbstractAnimation::DeleteWhenStopped);
 }
 
-// Stops the animator's runs of type Run tagged id, or all of them when id is 0.
-template <typename Run>
-void cancel(WindowAnimator *animator, int id)
+// Stops the animator's runs of type Run tagged id, or all of them when id is 0, that are of the
+// kind asked for.
+template <typename Run, typename Matches>
+void cancel(WindowAnimator *animator, int id, Matches matches)
 {
     // A stopped run is only scheduled for deletion, so the list stays valid while stopping.
     const QList<Run *> runs = animator->findChildren<Run *>(QString(), Qt::FindDirectChildrenOnly);
     for (Run *run : runs) {
-        if (id == 0 || run->id() == id)
+        if ((id == 0 || run->id() == id) && matches(run))
             run->stop();
     }
+}
+
+bool isUnshownFade(const WindowDelay *run)
+{
+    return run->kind() == WindowDelay::Kind::UnshownFade;
 }
 
 } // namespace
@@ -120,20 +126,28 @@ bool WindowAnimator::eventFilter(QObject *watched, QEvent *event)
 void WindowAnimator::animateOpacity(int target, int durationMs, EaseCurve curve, int id,
                                     std::function<void()> done)
 {
+    // Asked once a fade. Where the display does not show opacity (Wayland, where Qt also warns on
+    // every attempt, or X11 without a compositing manager) the fade keeps its time without the
+    // timer's ticks, its look not being there to lose, and the window stays as it is.
+    if (!platform::displayShowsOpacity()) {
+        m_opacity = std::clamp(target, 0, Opaque);
+        m_reportedOpacity = m_window->windowOpacity();
+        start(new WindowDelay(this, id, runLength(durationMs), WindowDelay::Kind::UnshownFade),
+              std::move(done));
+        return;
+    }
     const int from = opacity();
-    // Asked once a fade: without a compositing manager the opacity is not shown, and each change
-    // of it would only come back as an event.
-    const bool shown = platform::displayShowsOpacity();
     start(new WindowTween(this, id, runLength(durationMs), easing(curve),
-                          [this, from, target, shown](qreal progress) {
-                              setOpacity(interpolate(from, target, progress), shown);
+                          [this, from, target](qreal progress) {
+                              setOpacity(interpolate(from, target, progress));
                           }),
           std::move(done));
 }
 
 void WindowAnimator::cancelAnimations(int id)
 {
-    cancel<WindowTween>(this, id);
+    cancel<WindowTween>(this, id, [](const WindowTween *) { return true; });
+    cancel<WindowDelay>(this, id, isUnshownFade);
 }
 
 void WindowAnimator::startDelay(int ms, int id, std::function<void()> callback)
@@ -144,7 +158,7 @@ void WindowAnimator::startDelay(int ms, int id, std::function<void()> callback)
 
 void WindowAnimator::cancelDelays(int id)
 {
-    cancel<WindowDelay>(this, id);
+    cancel<WindowDelay>(this, id, [](const WindowDelay *run) { return !isUnshownFade(run); });
 }
 
 int WindowAnimator::opacity() const
@@ -183,11 +197,10 @@ void WindowAnimator::setPosition(QPoint position)
     m_reportedPosition = m_window->pos();
 }
 
-void WindowAnimator::setOpacity(int value, bool shown)
+void WindowAnimator::setOpacity(int value)
 {
     // OutBack overshoots past the target; opacity has nowhere to go beyond its ends.
     m_opacity = std::clamp(value, 0, Opaque);
-    if (shown)
-        m_window->setWindowOpacity(qreal(m_opacity) / Opaque);
+    m_window->setWindowOpacity(qreal(m_opacity) / Opaque);
     m_reportedOpacity = m_window->windowOpacity();
 }

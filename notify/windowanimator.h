@@ -61,10 +61,7 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
-    // shown: whether the display shows opacity; where it does not (Wayland, where Qt also warns
-    // on every attempt, or X11 without a compositing manager) fades keep their timing and only
-    // the look, which is not there, is left out.
-    void setOpacity(int value, bool shown);
+    void setOpacity(int value);
     void setPosition(QPoint position);
     // Once no slide runs: the window's own idea of its place caught up with the display's.
     void settle();

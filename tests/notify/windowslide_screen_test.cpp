@@ -168,11 +168,22 @@ TEST_F(WindowSlideScreenTest, AWindowHiddenMidSlideIsShownAgainAsUsual)
 
 TEST_F(WindowSlideScreenTest, OpacityGoesToTheDisplayOnlyWhileACompositingManagerRuns)
 {
+    // Without one, a fade keeps its time, and a cancelled one never ends.
     EXPECT_FALSE(platform::displayShowsOpacity());
-    animator->animateOpacity(100, 100, EaseCurve::OutSine, 1);
-    clock.run(120);
+    int fadesDone = 0;
+    animator->animateOpacity(100, 100, EaseCurve::OutSine, 1, [&] { ++fadesDone; });
+    clock.advance(90);
+    EXPECT_EQ(fadesDone, 0);
+    clock.advance(20);
+    EXPECT_EQ(fadesDone, 1);
     EXPECT_EQ(animator->opacity(), 100);
     EXPECT_EQ(opacityOnDisplay(window), std::nullopt);
+    animator->animateOpacity(0, 100, EaseCurve::OutSine, 2, [&] { ++fadesDone; });
+    animator->cancelDelays(0);
+    clock.advance(50);
+    animator->cancelAnimations(2);
+    clock.run(100);
+    EXPECT_EQ(fadesDone, 1);
 
     // The test stands in for a compositing manager by owning its selection.
     const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(display())).data->root;
