@@ -1,6 +1,5 @@
 #include "platform/linux/sndfilestreams.h"
 
-#include "platform/linux/soundfiledecoder.h"
 
 #include <QFile>
 
@@ -115,7 +114,7 @@ SndfileStreams::~SndfileStreams()
 void SndfileStreams::create(SoundHandle stream, const QString &path, const QString &fileOutput)
 {
     m_thread.post([this, stream, path, fileOutput] {
-        std::unique_ptr<SoundFileDecoder> decoder = SoundFileDecoder::open(path);
+        std::unique_ptr<SoundFileDecoder> decoder = m_clips.open(path);
         if (!decoder) {
             QMetaObject::invokeMethod(
                 m_context, [onEnd = m_onEnd, stream] { onEnd(stream, Ending::PassedOn); },

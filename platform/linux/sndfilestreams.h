@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/linux/soundclips.h"
 #include "platform/linux/soundthread.h"
 #include "platform/soundengine.h"
 
@@ -66,6 +67,7 @@ private:
     QObject *m_context;
     EndHandler m_onEnd;
     std::map<SoundHandle, std::unique_ptr<Stream>> m_streams;
+    SoundClips m_clips;
     pa_context *m_server = nullptr;
     // Last: the thread ends first, before what its jobs use.
     SoundThread m_thread;

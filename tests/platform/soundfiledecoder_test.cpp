@@ -1,3 +1,4 @@
+#include "platform/linux/soundclips.h"
 #include "platform/linux/soundfiledecoder.h"
 
 #include "soundfiles.h"
@@ -16,6 +17,7 @@
 
 namespace {
 
+using platform::SoundClips;
 using platform::SoundFileDecoder;
 
 struct Decoded
@@ -95,6 +97,28 @@ TEST_P(SoundFileDecoderTest, RewindsToTheSameSound)
     EXPECT_NEAR(again.rms(), first.rms(), first.rms() * 0.01);
 }
 
+// A sound kept decoded is, each time it is opened again and after a rewind, what the file decodes
+// to.
+TEST_P(SoundFileDecoderTest, KeptSoundIsWhatTheFileDecodesTo)
+{
+    const QString path = input();
+    const std::unique_ptr<SoundFileDecoder> file = SoundFileDecoder::open(path);
+    ASSERT_TRUE(file);
+    const Decoded expected = decodeAll(*file);
+    SoundClips clips;
+    for (int opened = 0; opened < 3; ++opened) {
+        SCOPED_TRACE(opened);
+        const std::unique_ptr<SoundFileDecoder> kept = clips.open(path);
+        ASSERT_TRUE(kept);
+        const Decoded decoded = decodeAll(*kept);
+        EXPECT_EQ(decoded.rate, expected.rate);
+        EXPECT_EQ(decoded.channels, expected.channels);
+        EXPECT_EQ(decoded.samples, expected.samples);
+        ASSERT_TRUE(kept->rewind());
+        EXPECT_EQ(decodeAll(*kept).samples, expected.samples);
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(Formats, SoundFileDecoderTest,
                          testing::Values("sound-low.mp3", "sound-full.mp3", "tone.wav", "tone.aiff",
                                          "tone.ogg", "tone.flac", "tone.mp1", "tone.mp2"),
@@ -127,8 +151,46 @@ TEST(SoundFileDecoderRefusalTest, OpensNothingItCannotDecode)
     header.resize(44);
     header.close();
 
-    for (const QString &path : {aac, empty, text, silentWav, inputs.filePath(u"gone.wav"_qs)})
+    SoundClips clips;
+    for (const QString &path : {aac, empty, text, silentWav, inputs.filePath(u"gone.wav"_qs)}) {
         EXPECT_EQ(SoundFileDecoder::open(path), nullptr) << path.toStdString();
+        EXPECT_EQ(clips.open(path), nullptr) << path.toStdString();
+    }
+}
+
+// A file that changes or goes after its sound was kept is heard as it is now, and a sound too long
+// to keep plays whole, as do several kept at once.
+TEST(SoundClipsTest, FollowTheFilesAsTheyAreNow)
+{
+    QTemporaryDir inputs;
+    ASSERT_TRUE(inputs.isValid());
+    SoundClips clips;
+    const auto secondsOf = [&clips](const QString &path) {
+        const std::unique_ptr<SoundFileDecoder> decoder = clips.open(path);
+        return decoder ? decodeAll(*decoder).seconds() : -1.0;
+    };
+    const QString changed = inputs.filePath(u"changed.wav"_qs);
+    ASSERT_TRUE(makeTone(changed, 0.6));
+    EXPECT_NEAR(secondsOf(changed), 0.6, 0.01);
+    ASSERT_TRUE(makeTone(changed, 0.3));
+    EXPECT_NEAR(secondsOf(changed), 0.3, 0.01);
+    ASSERT_TRUE(QFile::remove(changed));
+    EXPECT_EQ(clips.open(changed), nullptr);
+
+    const QString longSound = inputs.filePath(u"long.wav"_qs);
+    ASSERT_TRUE(makeTone(longSound, 12));
+    for (int opened = 0; opened < 2; ++opened)
+        EXPECT_NEAR(secondsOf(longSound), 12, 0.01);
+
+    std::vector<QString> several;
+    for (int made = 0; made < 6; ++made) {
+        several.push_back(inputs.filePath(QString::number(made) + u".wav"_qs));
+        ASSERT_TRUE(makeTone(several.back(), 0.1 * (made + 1)));
+    }
+    for (int round = 0; round < 2; ++round) {
+        for (size_t made = 0; made < several.size(); ++made)
+            EXPECT_NEAR(secondsOf(several[made]), 0.1 * double(made + 1), 0.01) << made;
+    }
 }
 
 } // namespace
