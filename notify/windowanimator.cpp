@@ -189,10 +189,11 @@ void WindowAnimator::setPosition(QPoint position)
     // point, where Qt's coordinates are the display's.
     const QWindow *handle = m_window->windowHandle();
     const bool native = m_window->isVisible() && handle && handle->isExposed()
-        && m_window->devicePixelRatioF() == 1.0;
+                        && m_window->devicePixelRatioF() == 1.0;
     if (native && !m_unheardMoves)
         m_unheardMoves = platform::hearWindowMoves(m_window->internalWinId(), false);
-    if (!native || !platform::moveNativeWindow(m_window->internalWinId(), position.x(), position.y()))
+    if (!native
+        || !platform::moveNativeWindow(m_window->internalWinId(), position.x(), position.y()))
         m_window->move(position);
     m_reportedPosition = m_window->pos();
 }

@@ -3,7 +3,6 @@
 #include <QFile>
 
 #include <algorithm>
-#include <optional>
 
 namespace platform {
 
@@ -21,18 +20,22 @@ constexpr qint64 kPieceFrames = 4096;
 bool SoundClips::FileStamp::operator==(const FileStamp &other) const
 {
     return device == other.device && inode == other.inode && size == other.size
-        && modified.tv_sec == other.modified.tv_sec && modified.tv_nsec == other.modified.tv_nsec;
+           && modified.tv_sec == other.modified.tv_sec
+           && modified.tv_nsec == other.modified.tv_nsec;
+}
+
+std::optional<SoundClips::FileStamp> SoundClips::stampOf(const QString &path)
+{
+    struct stat status = {};
+    if (::stat(QFile::encodeName(path).constData(), &status) != 0)
+        return std::nullopt;
+    return FileStamp{status.st_dev, status.st_ino, status.st_size, status.st_mtim};
 }
 
 std::unique_ptr<SoundFileDecoder> SoundClips::open(const QString &path)
 {
-    struct stat status{};
     // Taken before the file is read, so that a change while it is read shows next time.
-    const std::optional<FileStamp> stamp =
-        ::stat(QFile::encodeName(path).constData(), &status) == 0
-        ? std::optional<FileStamp>(
-            {status.st_dev, status.st_ino, status.st_size, status.st_mtim})
-        : std::nullopt;
+    const std::optional<FileStamp> stamp = stampOf(path);
     const auto kept = std::find_if(m_clips.begin(), m_clips.end(),
                                    [&path](const Clip &clip) { return clip.path == path; });
     if (kept != m_clips.end()) {

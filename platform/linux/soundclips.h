@@ -7,6 +7,7 @@
 #include <sys/stat.h>
 
 #include <memory>
+#include <optional>
 #include <vector>
 
 namespace platform {
@@ -33,6 +34,9 @@ private:
 
         bool operator==(const FileStamp &other) const;
     };
+
+    // Nothing when the file cannot be looked at.
+    static std::optional<FileStamp> stampOf(const QString &path);
 
     struct Clip
     {
