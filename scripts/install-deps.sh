@@ -17,8 +17,8 @@ packages=(
   gstreamer1.0-tools sox hyperfine
   # sound tests and tools/measure-resources.sh: a sound server of their own and its recorder;
   # the peer path of the resource measurement (the desktop's own notifications, also the real
-  # daemon of the notification tests) and perf
-  pulseaudio pulseaudio-utils dunst libnotify-bin linux-perf
+  # daemon of the notification tests), perf, and a compositing manager for its --composited
+  pulseaudio pulseaudio-utils dunst libnotify-bin linux-perf xcompmgr
   # online tests: the loopback stand-in for the maker's server and its test CA
   python3 openssl
   # desktop notification and power tests: private buses, stand-ins for the notification service

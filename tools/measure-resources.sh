@@ -32,6 +32,8 @@ Options:
   --full SECONDS
   --peer ALERTS    how many alerts the peer scenario counts, 30 s apart (default 5)
   --settle SECONDS the start-up time left out of the counts (default 5)
+  --composited     a compositing manager (xcompmgr) runs on the private desktop, as on
+                   desktops that show windows' opacity, so that the alerts' fades are shown
 Needs for peer: dunst, notify-send (libnotify-bin), paplay and pulseaudio
 (pulseaudio-utils, pulseaudio), dbus-daemon, perf (linux-perf).
 EOF_USAGE
@@ -42,6 +44,7 @@ floor=$root/build/bench/floor-qt/ampelora_bench_floor
 settle=5
 declare -A seconds=([shown]=60 [tray]=60 [full]=300)
 peer_alerts=5
+compositor=
 scenarios=()
 while [ $# -gt 0 ]; do
   case $1 in
@@ -50,6 +53,7 @@ while [ $# -gt 0 ]; do
     --shown | --tray | --full) seconds[${1#--}]=$2; shift 2 ;;
     --peer) peer_alerts=$2; shift 2 ;;
     --settle) settle=$2; shift 2 ;;
+    --composited) compositor=xcompmgr; shift ;;
     shown | tray | full | peer) scenarios+=("$1"); shift ;;
     -h | --help) usage; exit 0 ;;
     *) usage >&2; exit 2 ;;
@@ -66,7 +70,14 @@ if [[ " ${scenarios[*]} " == *" peer "* ]]; then
   done
 fi
 
+[ -z "$compositor" ] || command -v "$compositor" >/dev/null \
+  || { echo "--composited: $compositor not found (package xcompmgr)" >&2; exit 1; }
 source "$root/tools/desktop-session.sh"
+if [ -n "$compositor" ]; then
+  "$compositor" >/dev/null 2>&1 &
+  pids+=($!)
+  sleep 1
+fi
 
 # Thread id, context switches (voluntary and not) and CPU time in ns of each thread of a process.
 # Threads are read one by one, since the process's own figures leave out switches and round
@@ -334,6 +345,7 @@ measure_peer() {
 echo "Ampelora: $program"
 echo "floor:    $floor"
 echo "sound:    $sound_output"
+echo "desktop:  openbox, ${compositor:-no compositing manager}"
 for scenario in "${scenarios[@]}"; do
   if [ "$scenario" = peer ]; then measure_peer; else measure "$scenario"; fi
 done
