@@ -8,9 +8,9 @@ namespace platform {
 
 namespace {
 
-// Enough for every alert's own sound; a longer sound, which a user may choose, is decoded as it
-// plays, and only so many are kept.
-constexpr qint64 kMostSecondsKept = 10;
+// Enough for every alert's own sound, and at most about 4 MiB in all (at 48 kHz in stereo); a
+// longer sound, which a user may choose, is decoded as it plays.
+constexpr qint64 kMostSecondsKept = 5;
 constexpr size_t kMostClipsKept = 4;
 // Decoded a piece at a time.
 constexpr qint64 kPieceFrames = 4096;

@@ -178,9 +178,9 @@ TEST(SoundClipsTest, FollowTheFilesAsTheyAreNow)
     EXPECT_EQ(clips.open(changed), nullptr);
 
     const QString longSound = inputs.filePath(u"long.wav"_qs);
-    ASSERT_TRUE(makeTone(longSound, 12));
+    ASSERT_TRUE(makeTone(longSound, 6));
     for (int opened = 0; opened < 2; ++opened)
-        EXPECT_NEAR(secondsOf(longSound), 12, 0.01);
+        EXPECT_NEAR(secondsOf(longSound), 6, 0.01);
 
     std::vector<QString> several;
     for (int made = 0; made < 6; ++made) {
