@@ -45,13 +45,15 @@ std::unique_ptr<SoundFileDecoder> SoundClips::open(const QString &path)
     }
 
     std::unique_ptr<SoundFileDecoder> decoder = SoundFileDecoder::open(path);
-    if (!decoder || !stamp || decoder->frames() > kMostSecondsKept * decoder->rate())
+    if (!decoder || !stamp)
+        return decoder;
+    const qint64 mostFrames = kMostSecondsKept * decoder->rate();
+    if (decoder->frames() > mostFrames)
         return decoder;
     auto sound = std::make_shared<DecodedSound>();
     sound->rate = decoder->rate();
     sound->channels = decoder->channels();
     // The count the file gives may be an estimate: the sound ends where decoding does.
-    const qint64 mostFrames = kMostSecondsKept * decoder->rate();
     sound->samples.reserve(size_t(decoder->frames() * decoder->channels()));
     std::vector<qint16> piece(size_t(kPieceFrames * decoder->channels()));
     qint64 frames = 0;
