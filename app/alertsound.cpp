@@ -5,7 +5,7 @@
 #include <QFileInfo>
 
 AlertSound::AlertSound()
-    : AlertSound(platform::createSoundEngine(), platform::createSimpleSoundPlayer())
+    : AlertSound(platform::CreateSoundEngine(), platform::CreateSimpleSoundPlayer())
 {
 }
 

@@ -22,6 +22,6 @@ protected:
     Q_DISABLE_COPY_MOVE(SimpleSoundPlayer)
 };
 
-std::unique_ptr<SimpleSoundPlayer> createSimpleSoundPlayer();
+std::unique_ptr<SimpleSoundPlayer> CreateSimpleSoundPlayer();
 
 } // namespace platform

@@ -51,6 +51,6 @@ protected:
 };
 
 // The platform's engine, not started yet.
-std::unique_ptr<SoundEngine> createSoundEngine();
+std::unique_ptr<SoundEngine> CreateSoundEngine();
 
 } // namespace platform

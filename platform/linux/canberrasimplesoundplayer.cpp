@@ -94,7 +94,7 @@ private:
 
 } // namespace
 
-std::unique_ptr<SimpleSoundPlayer> createSimpleSoundPlayer()
+std::unique_ptr<SimpleSoundPlayer> CreateSimpleSoundPlayer()
 {
     return std::make_unique<CanberraSimpleSoundPlayer>();
 }

@@ -161,7 +161,7 @@ private:
 
 } // namespace
 
-std::unique_ptr<SoundEngine> createSoundEngine()
+std::unique_ptr<SoundEngine> CreateSoundEngine()
 {
     return std::make_unique<LinuxSoundEngine>();
 }

@@ -226,7 +226,7 @@ TEST_F(AlertSoundTest, PlatformEngineHandsAnUndecodableFileToTheFallbackOnce)
     ASSERT_TRUE(words.open(QIODevice::WriteOnly));
     words.write(QByteArray("Not a sound, only words.\n").repeated(200));
     words.close();
-    AlertSound alert(platform::createSoundEngine(), std::make_unique<FakePlayer>(calls));
+    AlertSound alert(platform::CreateSoundEngine(), std::make_unique<FakePlayer>(calls));
     ASSERT_TRUE(alert.InitSoundEngine());
 
     alert.PlayAlertSound(words.fileName());

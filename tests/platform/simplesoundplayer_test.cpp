@@ -109,7 +109,7 @@ TEST_P(SimpleSoundPlayTest, PlaysEventElseFileElseWarning)
 {
     const PlayCase &c = GetParam();
     const QString fileName = QString::fromUtf8(c.fileName);
-    const std::unique_ptr<platform::SimpleSoundPlayer> player = platform::createSimpleSoundPlayer();
+    const std::unique_ptr<platform::SimpleSoundPlayer> player = platform::CreateSimpleSoundPlayer();
 
     QString input;
     switch (c.text) {
@@ -162,12 +162,12 @@ TEST_F(SimpleSoundPlayerTest, FilesItCannotReadLeaveNoDescriptorOpen)
     const QStringList files{words(u"words.wav"_qs), words(u"words.ogg"_qs), tone(u"tone.aiff"_qs),
                             inputs.filePath(u"empty.wav"_qs)};
     QFile(files.last()).open(QIODevice::WriteOnly);
-    platform::createSimpleSoundPlayer()->play(files.first()); // loads what stays loaded
+    platform::CreateSimpleSoundPlayer()->play(files.first()); // loads what stays loaded
     const int before = openDescriptors();
 
     {
         const std::unique_ptr<platform::SimpleSoundPlayer> player =
-            platform::createSimpleSoundPlayer();
+            platform::CreateSimpleSoundPlayer();
         for (int play = 0; play < 200; ++play)
             player->play(files[play % files.size()]);
     } // its sounds end with it
@@ -182,7 +182,7 @@ TEST_F(SimpleSoundPlayerTest, PlayersEndSafelyWhileTheirSoundsPlay)
 {
     for (int round = 0; round < 40; ++round) {
         const std::unique_ptr<platform::SimpleSoundPlayer> player =
-            platform::createSimpleSoundPlayer();
+            platform::CreateSimpleSoundPlayer();
         for (int sound = 0; sound < 50; ++sound)
             player->play(u"complete"_qs);
     }

@@ -89,7 +89,7 @@ protected:
     QTemporaryDir inputs;
     QTemporaryDir outputs;
     QTemporaryDir scratch;
-    std::unique_ptr<platform::SoundEngine> engine = platform::createSoundEngine();
+    std::unique_ptr<platform::SoundEngine> engine = platform::CreateSoundEngine();
     QList<std::pair<SoundHandle, QString>> failures;
 };
 

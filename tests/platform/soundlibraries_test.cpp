@@ -55,7 +55,7 @@ TEST(SoundLibrariesTest, CommonFormatsPlayWithoutLibav)
     text.close();
     ASSERT_TRUE(mappedLibraries(u"libavcodec"_qs).isEmpty()) << "libav mapped before any sound";
 
-    const std::unique_ptr<platform::SoundEngine> engine = platform::createSoundEngine();
+    const std::unique_ptr<platform::SoundEngine> engine = platform::CreateSoundEngine();
     ASSERT_TRUE(engine->init());
     int failures = 0;
     engine->setFailureHandler([&failures](platform::SoundHandle, const QString &) { ++failures; });
@@ -82,7 +82,7 @@ TEST(SoundLibrariesTest, PlaysThroughASoundServerWithoutAlsa)
     const QString tone = inputs.filePath(u"tone.wav"_qs);
     ASSERT_TRUE(makeTone(tone, 0.5));
 
-    const std::unique_ptr<platform::SoundEngine> engine = platform::createSoundEngine();
+    const std::unique_ptr<platform::SoundEngine> engine = platform::CreateSoundEngine();
     ASSERT_TRUE(engine->init());
     int failures = 0;
     engine->setFailureHandler([&failures](platform::SoundHandle, const QString &) { ++failures; });

@@ -64,7 +64,7 @@ protected:
     }
 
     QTemporaryDir inputs;
-    std::unique_ptr<platform::SoundEngine> engine = platform::createSoundEngine();
+    std::unique_ptr<platform::SoundEngine> engine = platform::CreateSoundEngine();
     QStringList failed;
 };
 

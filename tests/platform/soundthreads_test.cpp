@@ -50,7 +50,7 @@ TEST(SoundThreadsTest, PluginsLoadOffTheCallingThread)
     gst_debug_add_log_function(countPluginLoading, &loading, nullptr);
     gst_debug_set_threshold_for_name("GST_PLUGIN_LOADING", GST_LEVEL_LOG);
 
-    const std::unique_ptr<platform::SoundEngine> engine = platform::createSoundEngine();
+    const std::unique_ptr<platform::SoundEngine> engine = platform::CreateSoundEngine();
     ASSERT_TRUE(engine->init());
     int failures = 0;
     engine->setFailureHandler([&failures](platform::SoundHandle, const QString &) { ++failures; });
