@@ -1,9 +1,9 @@
 #pragma once
 
-#include "alertkind.h"
+#include "alerts/alertkind.h"
+#include "alerts/batterydisplay.h"
+#include "alerts/criticalaction.h"
 #include "appformui.h"
-#include "batterydisplay.h"
-#include "criticalaction.h"
 
 #include <QMainWindow>
 #include <QString>

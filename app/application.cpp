@@ -1,15 +1,16 @@
 #include "application.h"
 
 #include "about/aboutbox.h"
-#include "alertpause.h"
-#include "alertpresenter.h"
+#include "alerts/alertpause.h"
+#include "alerts/alertpresenter.h"
+#include "alerts/batterymonitor.h"
+#include "alerts/criticallevelrule.h"
+#include "alerts/powerrequest.h"
 #include "appform.h"
 #include "base/appversion.h"
 #include "base/programfolders.h"
 #include "base/programlog.h"
 #include "base/serverconfig.h"
-#include "batterymonitor.h"
-#include "criticallevelrule.h"
 #include "errorbox.h"
 #include "helpaddress.h"
 #include "insightrun.h"
@@ -25,7 +26,6 @@
 #include "platform/desktopnotifications.h"
 #include "platform/instancechannel.h"
 #include "platform/runningprogram.h"
-#include "powerrequest.h"
 #include "settings.h"
 #include "startuprules.h"
 #include "traytooltip.h"
@@ -61,6 +61,7 @@ Application::Application(const platform::ProgramPath &program, const QStringList
                                            ChargeHistory(ChargeHistory::userFilePath()),
                                            &QDateTime::currentSecsSinceEpoch),
           this))
+    , m_alerts(std::make_unique<AlertPresenter>(platform::CreateDesktopNotifications()))
     , m_updateCheck(new UpdateCheckRun(&ProgramUpdateCheckContext, this))
     , m_window(std::make_unique<TAppForm>())
     , m_tray(new WindowTray(m_window.get()))
@@ -133,17 +134,12 @@ void Application::connectPower()
     connect(m_monitor, &BatteryMonitor::readingTaken, m_critical, &CriticalLevelRule::take);
     connect(m_critical, &CriticalLevelRule::countdownStarted, this,
             [this](CriticalAction action, int secondsLeft) {
-                if (m_alerts)
-                    m_alerts->startCountdown(action, secondsLeft, [this] { m_critical->cancel(); });
+                m_alerts->startCountdown(action, secondsLeft, [this] { m_critical->cancel(); });
             });
-    connect(m_critical, &CriticalLevelRule::countdownChanged, this, [this](int secondsLeft) {
-        if (m_alerts)
-            m_alerts->showCountdown(secondsLeft);
-    });
-    connect(m_critical, &CriticalLevelRule::countdownEnded, this, [this] {
-        if (m_alerts)
-            m_alerts->endCountdown();
-    });
+    connect(m_critical, &CriticalLevelRule::countdownChanged, this,
+            [this](int secondsLeft) { m_alerts->showCountdown(secondsLeft); });
+    connect(m_critical, &CriticalLevelRule::countdownEnded, this,
+            [this] { m_alerts->endCountdown(); });
     connect(m_critical, &CriticalLevelRule::actionDue, this, &Application::takeCriticalAction);
     m_power->setResumed([this] { resumed(); });
 }
@@ -155,7 +151,7 @@ void Application::takeCriticalAction(CriticalAction action)
         return;
     RequestPowerAction(
         *m_power, *powerAction, [this, powerAction = *powerAction](PowerRequestOutcome outcome) {
-            if (outcome != PowerRequestOutcome::Taken && m_alerts)
+            if (outcome != PowerRequestOutcome::Taken)
                 m_alerts->presentRefusal(CannotLine(powerAction), ReasonLine(outcome));
         });
 }
@@ -172,14 +168,14 @@ void Application::resumed()
 
 void Application::presentAlert(AlertKind kind, int percent)
 {
-    if (m_alerts && m_pause->lets(kind))
+    if (m_pause->lets(kind))
         m_alerts->present(kind, percent);
 }
 
 void Application::presentHeldAlerts(const QList<AlertKind> &held)
 {
     for (const AlertKind kind : held) {
-        if (m_alerts && m_monitor->isDue(kind))
+        if (m_monitor->isDue(kind))
             m_alerts->present(kind, m_monitor->batteryPercent());
     }
     // The charge-limit notice too, when it fell due in the pause and the limit still holds: it
@@ -190,7 +186,7 @@ void Application::presentHeldAlerts(const QList<AlertKind> &held)
 
 void Application::presentChargeLimit(const ChargeLimitNotice &notice)
 {
-    if (m_chargeLimitTold || !m_alerts || m_pause->isPaused())
+    if (m_chargeLimitTold || m_pause->isPaused())
         return;
     m_chargeLimitTold = true;
     m_alerts->ModernNotificationGoster(ChargeLimitNotice::title(), notice.firstLine(),
@@ -227,8 +223,6 @@ void Application::FormCreate()
     showSettings();
     m_window->showAutostart(platform::autostartEnabled(DesktopAppId));
     applyAlertRules();
-    m_alerts =
-        std::make_unique<AlertPresenter>(*m_settings, platform::CreateDesktopNotifications());
     // The language chosen in the language dialog, else the user's interface language. A
     // language file that cannot be read is reported, and every text stays English.
     reportErrors([this] { LoadLanguage(StoredLanguageFile(SettingsFolder), m_executablePath); });
@@ -286,16 +280,12 @@ void Application::showSettings()
 
 void Application::applyAlertRules()
 {
-    m_monitor->setFullAlert(m_settings->alertEnabled(AlertKind::Full),
-                            m_settings->alertLevel(AlertKind::Full));
-    m_monitor->setLowAlert(m_settings->alertEnabled(AlertKind::Low),
-                           m_settings->alertLevel(AlertKind::Low));
-    const auto level = [this](AlertKind kind) {
-        return m_settings->alertEnabled(kind) ? std::optional(m_settings->alertLevel(kind))
-                                              : std::nullopt;
-    };
-    m_insight->setAlertLevels(level(AlertKind::Full), level(AlertKind::Low));
-    m_critical->setChoice(m_settings->criticalAction(), m_settings->criticalPercent());
+    const AlertChoices choices = m_settings->alertChoices();
+    m_monitor->setFullAlert(choices.full.enabled, choices.full.level);
+    m_monitor->setLowAlert(choices.low.enabled, choices.low.level);
+    m_insight->setAlertLevels(choices.full.activeLevel(), choices.low.activeLevel());
+    m_critical->setChoice(choices.criticalAction, choices.criticalLevel);
+    m_alerts->setChoices(choices);
 }
 
 template <typename Change>

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "alertkind.h"
-#include "batterydisplay.h"
-#include "criticalaction.h"
+#include "alerts/alertkind.h"
+#include "alerts/batterydisplay.h"
+#include "alerts/criticalaction.h"
 #include "platform/systempower.h"
 
 #include <QObject>
@@ -151,7 +151,7 @@ private:
     InsightRun *const m_insight;
     bool m_chargeLimitTold = false;
     BatteryDisplay m_shownDisplay; // the latest the monitor told
-    std::unique_ptr<AlertPresenter> m_alerts;
+    const std::unique_ptr<AlertPresenter> m_alerts;
     UpdateCheckRun *const m_updateCheck;
     // Last: the view goes first and the parts it shows outlive it.
     std::unique_ptr<TAppForm> m_window;

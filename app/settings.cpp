@@ -307,3 +307,21 @@ int Settings::setCriticalPercent(int percent)
         store(Key::CriticalPercent, QString::number(allowed));
     return allowed;
 }
+
+AlertChoices Settings::alertChoices() const
+{
+    const auto alert = [this](AlertKind kind) {
+        return AlertChoices::Alert{
+            .enabled = alertEnabled(kind),
+            .level = alertLevel(kind),
+            .soundFile = soundFile(kind),
+        };
+    };
+    return {
+        .low = alert(AlertKind::Low),
+        .full = alert(AlertKind::Full),
+        .desktopNotifications = desktopNotifications(),
+        .criticalAction = criticalAction(),
+        .criticalLevel = criticalPercent(),
+    };
+}

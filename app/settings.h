@@ -1,8 +1,9 @@
 #pragma once
 
-#include "alertkind.h"
+#include "alerts/alertchoices.h"
+#include "alerts/alertkind.h"
+#include "alerts/criticalaction.h"
 #include "base/settingsfile.h"
-#include "criticalaction.h"
 
 #include <QString>
 
@@ -66,6 +67,9 @@ public:
     int alertLevel(AlertKind kind) const;
     // Stores position within the level's limits and returns what was stored.
     int setAlertLevel(AlertKind kind, int position);
+
+    // What the alerts use of all this, as it stands now.
+    AlertChoices alertChoices() const;
 
 private:
     Q_DISABLE_COPY_MOVE(Settings)

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "batterydisplay.h"
+#include "alerts/batterydisplay.h"
 
 #include <QString>
 

@@ -1,4 +1,4 @@
-#include "app/batterymonitor.h"
+#include "alerts/batterymonitor.h"
 #include "insight/batteryinsight.h"
 #include "platform/batterydetails.h"
 #include "platform/powerstatus.h"

@@ -8,7 +8,7 @@ set -euo pipefail
 root=${1:-$(cd "$(dirname "$0")/.." && pwd)}
 
 # Bottom first: a folder may include itself and the folders before it.
-layers=(platform base notify lang insight about online app)
+layers=(platform base notify lang insight alerts about online app)
 # The main window's view: it shows what it is given and tells through signals.
 view=(app/appform.h app/appform.cpp app/appformcritical.cpp app/appformsounds.cpp
       app/appformui.h app/appformui.cpp

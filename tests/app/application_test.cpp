@@ -1,7 +1,7 @@
-#include "app/alertpresenter.h"
+#include "alerts/alertpresenter.h"
+#include "alerts/criticallevelrule.h"
 #include "app/appform.h"
 #include "app/application.h"
-#include "app/criticallevelrule.h"
 #include "app/helpaddress.h"
 #include "app/insightrun.h"
 #include "app/settings.h"
@@ -13,7 +13,7 @@
 #include "online/updatecheckrun.h"
 #include "platform/runningprogram.h"
 
-#include "tests/app/fakesystempower.h"
+#include "tests/alerts/fakesystempower.h"
 #include "tests/base/settingsbytes.h"
 #include "tests/platform/fakedesktophandler.h"
 #include "tests/qtprint.h"

@@ -1,4 +1,4 @@
-#include "app/alertsound.h"
+#include "alerts/alertsound.h"
 
 #include "tests/qtprint.h"
 

@@ -1,11 +1,9 @@
-#include "app/alertpresenter.h"
+#include "alerts/alertpresenter.h"
 
 #include "base/appversion.h"
 #include "notify/mynotificationwindow.h"
 #include "notify/notificationstack.h"
 
-#include "tests/app/settingsfixture.h"
-#include "tests/base/settingsbytes.h"
 #include "tests/qtprint.h"
 
 #include <QLabel>
@@ -76,18 +74,17 @@ QStringList windowTexts(const AlertPresenter &presenter)
     return texts;
 }
 
-// The presenter over settings with silent alerts and the service switched on, unless a test
-// switches it off.
-class AlertPresenterTest : public SettingsTest
+// The presenter with silent alerts and the service switched on, unless a test switches it off.
+class AlertPresenterTest : public testing::Test
 {
 protected:
     AlertPresenter &presenter(bool desktopNotifications = true)
     {
-        QStringList lines{u"SoundLowBattery=None"_qs, u"SoundFullBattery=None"_qs};
-        if (desktopNotifications)
-            lines << u"DesktopNotifications=ON"_qs;
-        writeBytes(path(), handWrittenFile(lines));
-        m_presenter.emplace(open(), std::make_unique<FakeNotifications>(sent, closed));
+        m_presenter.emplace(std::make_unique<FakeNotifications>(sent, closed));
+        AlertChoices choices;
+        choices.low.soundFile = choices.full.soundFile = u"None"_qs;
+        choices.desktopNotifications = desktopNotifications;
+        m_presenter->setChoices(choices);
         return *m_presenter;
     }
 

@@ -4,7 +4,6 @@
 #include "lang/languages.h"
 #include "notify/mynotificationwindow.h"
 #include "notify/notificationstack.h"
-#include "settings.h"
 
 #include <utility>
 
@@ -47,10 +46,8 @@ TMyNotificationWindow *alertWindow(const QString &caption, const QString &firstL
 
 } // namespace
 
-AlertPresenter::AlertPresenter(const Settings &settings,
-                               std::unique_ptr<platform::DesktopNotifications> notifications)
-    : m_settings(settings)
-    , FStack(std::make_unique<TNotificationStack>())
+AlertPresenter::AlertPresenter(std::unique_ptr<platform::DesktopNotifications> notifications)
+    : FStack(std::make_unique<TNotificationStack>())
     , m_notifications(std::move(notifications))
 {
 }
@@ -65,6 +62,11 @@ bool AlertPresenter::InitSoundEngine()
     return m_sound.InitSoundEngine();
 }
 
+void AlertPresenter::setChoices(const AlertChoices &choices)
+{
+    m_choices = choices;
+}
+
 void AlertPresenter::present(AlertKind kind, int percent)
 {
     const bool low = kind == AlertKind::Low;
@@ -75,7 +77,7 @@ void AlertPresenter::present(AlertKind kind, int percent)
                         low ? DesktopNotification::Urgency::Critical
                             : DesktopNotification::Urgency::Normal),
          !low);
-    m_sound.PlayAlertSound(m_settings.soundFile(kind));
+    m_sound.PlayAlertSound(m_choices.alert(kind).soundFile);
 }
 
 void AlertPresenter::ModernNotificationGoster(const QString &baslik, const QString &metin1,
@@ -96,7 +98,7 @@ void AlertPresenter::show(const QString &caption, const QString &firstLine,
                           const QString &secondLine, DesktopNotification notification,
                           bool fullAlert)
 {
-    if (!m_settings.desktopNotifications()) {
+    if (!m_choices.desktopNotifications) {
         showWindow(caption, firstLine, secondLine);
         return;
     }
@@ -117,10 +119,7 @@ void AlertPresenter::show(const QString &caption, const QString &firstLine,
 void AlertPresenter::showWindow(const QString &caption, const QString &firstLine,
                                 const QString &secondLine)
 {
-    TMyNotificationWindow *window = alertWindow(caption, firstLine, secondLine);
-    // The window's own 5-second close always comes first, so this countdown never runs out.
-    window->setCloseTimeout(6000);
-    FStack->Add(window);
+    FStack->Add(alertWindow(caption, firstLine, secondLine));
 }
 
 void AlertPresenter::startCountdown(CriticalAction action, int secondsLeft,
@@ -129,11 +128,11 @@ void AlertPresenter::startCountdown(CriticalAction action, int secondsLeft,
     endCountdown();
     ++m_countdownNumber;
     m_countdown = Countdown{action, secondsLeft, std::move(cancelled), {}, {}};
-    if (m_settings.desktopNotifications())
+    if (m_choices.desktopNotifications)
         sendCountdown();
     else
         showCountdownWindow();
-    m_sound.PlayAlertSound(m_settings.soundFile(AlertKind::Low));
+    m_sound.PlayAlertSound(m_choices.low.soundFile);
 }
 
 void AlertPresenter::sendCountdown()

@@ -1,4 +1,4 @@
-#include "app/criticallevelrule.h"
+#include "alerts/criticallevelrule.h"
 
 #include "tests/namedcases.h"
 #include "tests/qtprint.h"

@@ -1,4 +1,4 @@
-#include "app/alertpause.h"
+#include "alerts/alertpause.h"
 
 #include <QSignalSpy>
 

@@ -1,4 +1,4 @@
-#include "app/batterymonitor.h"
+#include "alerts/batterymonitor.h"
 #include "tests/qtprint.h"
 #include "tests/testfolders.h"
 

@@ -1,8 +1,7 @@
 #pragma once
 
+#include "alertoutput.h"
 #include "alertsound.h"
-#include "batterymonitor.h"
-#include "criticalaction.h"
 #include "platform/desktopnotifications.h"
 
 #include <QPointer>
@@ -12,7 +11,6 @@
 #include <memory>
 #include <optional>
 
-class Settings;
 class TMyNotificationWindow;
 class TNotificationStack;
 
@@ -20,38 +18,26 @@ class TNotificationStack;
 // notification service when the user chose that, then the sound the user chose for it. Owns the
 // notification stack, the service and the sound engine; destroying it takes down the windows and
 // sounds still open, and answers of the service still due are dropped.
-class AlertPresenter final
+class AlertPresenter final : public AlertOutput
 {
 public:
-    AlertPresenter(const Settings &settings,
-                   std::unique_ptr<platform::DesktopNotifications> notifications);
-    ~AlertPresenter();
+    explicit AlertPresenter(std::unique_ptr<platform::DesktopNotifications> notifications);
+    ~AlertPresenter() override;
 
     // False when the sound engine cannot start; sounds then go to the desktop's simple player.
     bool InitSoundEngine();
 
-    // The notification with the program's name and the charge, then the alert's sound. A repeat
-    // of the full alert takes the place of the service's previous one.
-    void present(AlertKind kind, int percent);
-
-    // One notification: the title in its caption, then two lines of text.
+    void setChoices(const AlertChoices &choices) override;
+    // With the program's name in the window's caption.
+    void present(AlertKind kind, int percent) override;
     void ModernNotificationGoster(const QString &baslik, const QString &metin1,
-                                  const QString &metin2);
-
-    // What the system would not do at the critical level: shown as the two alerts are, the
-    // program's name in the caption and, in the service, the first line as the summary; critical.
-    void presentRefusal(const QString &firstLine, const QString &secondLine);
-
-    // The countdown before the critical level's action, until endCountdown(): "Critical
-    // Battery" with the seconds left in a window that stays, or in one notification of the
-    // service that lasts as long and offers "Cancel"; then the low alert's sound. cancelled is
-    // called when the user cancels: a click on the window (or its closing), the service's
-    // "Cancel", or the user dismissing the notification. It is shown whether or not the alerts
-    // are paused: it warns of what the program is about to do.
-    void startCountdown(CriticalAction action, int secondsLeft, std::function<void()> cancelled);
-    // The window shows the seconds left; the service's notification keeps its first words.
-    void showCountdown(int secondsLeft);
-    void endCountdown();
+                                  const QString &metin2) override;
+    void presentRefusal(const QString &firstLine, const QString &secondLine) override;
+    // Shown whether or not the alerts are paused: it warns of what the program is about to do.
+    void startCountdown(CriticalAction action, int secondsLeft,
+                        std::function<void()> cancelled) override;
+    void showCountdown(int secondsLeft) override;
+    void endCountdown() override;
 
     const TNotificationStack &stack() const { return *FStack; }
 
@@ -78,7 +64,7 @@ private:
               platform::DesktopNotification notification, bool fullAlert);
     void showWindow(const QString &caption, const QString &firstLine, const QString &secondLine);
 
-    const Settings &m_settings;
+    AlertChoices m_choices;
     std::unique_ptr<TNotificationStack> FStack;
     std::unique_ptr<platform::DesktopNotifications> m_notifications;
     quint32 m_lastFullId = 0; // the service's id of the last full alert; 0: none yet

@@ -1,6 +1,6 @@
-#include "app/powerrequest.h"
+#include "alerts/powerrequest.h"
 
-#include "tests/app/fakesystempower.h"
+#include "tests/alerts/fakesystempower.h"
 #include "tests/qtprint.h"
 
 #include <QStringList>
