@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/powerstatus.h"
+
 #include <QString>
 
 // What the main window shows of one reading.
@@ -17,3 +19,8 @@ struct BatteryDisplay
 
     friend bool operator==(const BatteryDisplay &, const BatteryDisplay &) = default;
 };
+
+// The display of a reading: the charge, or "?" where it is unknown; "Fully Charged" on mains at
+// 100 %, "Charging" on mains while the battery takes charge, else "Discharging"; "AC Power" with
+// no battery; and "?" for a reading that told nothing.
+BatteryDisplay DisplayOf(const platform::PowerStatus &status);

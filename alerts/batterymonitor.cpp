@@ -2,8 +2,6 @@
 
 using platform::PowerSource;
 using platform::PowerStatus;
-using Tone = BatteryDisplay::Tone;
-using State = BatteryDisplay::State;
 
 BatteryMonitor::BatteryMonitor(std::unique_ptr<platform::PowerStatusReader> reader, QObject *parent)
     : QObject(parent)
@@ -26,14 +24,12 @@ BatteryMonitor::~BatteryMonitor() = default;
 
 void BatteryMonitor::setFullAlert(bool enabled, int level)
 {
-    m_fullEnabled = enabled;
-    m_fullLevel = level;
+    m_full.setChoice(enabled, level);
 }
 
 void BatteryMonitor::setLowAlert(bool enabled, int level)
 {
-    m_lowEnabled = enabled;
-    m_lowLevel = level;
+    m_low.setChoice(enabled, level);
 }
 
 void BatteryMonitor::start()
@@ -44,103 +40,69 @@ void BatteryMonitor::start()
 void BatteryMonitor::Timer1Timer()
 {
     const std::optional<PowerStatus> status = m_reader->read();
-    if (status)
-        show(evaluate(*status));
+    if (status) {
+        applyRules(*status);
+        show(DisplayOf(*status));
+    }
     emit readingTaken(status);
 }
 
-BatteryDisplay BatteryMonitor::evaluate(const PowerStatus &status)
+void BatteryMonitor::applyRules(const PowerStatus &status)
 {
-    const bool onMains = status.source == PowerSource::Mains;
-    if (!onMains && m_state == AlertState::FullRepeating)
-        m_state = AlertState::Idle;
-
     if (!status.hasBattery) {
-        // A battery taken out cannot be full: the repeat stops at its next tick.
-        m_state = AlertState::Idle;
-        return {false, 0, QString(), u"AC Power"_qs, Tone::Black, State::Unknown};
+        m_full.clear();
+        m_low.clear();
+        return;
     }
-
-    BatteryDisplay display;
-    display.percentText = u"?"_qs;
     // An unknown charge can neither raise nor hide an alert: the rules wait for a trusted value.
     m_chargeKnown = status.percent.has_value();
-    if (m_chargeKnown) {
+    if (m_chargeKnown)
         BatteryPercent = *status.percent;
-        applyFullRule(onMains);
-        applyLowRule();
-        LastPercent = BatteryPercent;
-        display.gaugeProgress = BatteryPercent;
-        display.percentText = QString::number(BatteryPercent) + u'%';
-    }
-
-    if (!m_chargeKnown && status.source == PowerSource::Unknown) {
-        // A reading that told nothing claims no power state either.
-        display.statusText = u"?"_qs;
-    } else if (m_chargeKnown && BatteryPercent >= 100 && onMains) {
-        display.statusText = u"Fully Charged"_qs;
-        display.statusTone = Tone::Green;
-        display.state = State::FullyCharged;
-    } else if (onMains && status.charging) {
-        display.statusText = u"Charging"_qs;
-        display.statusTone = Tone::Green;
-        display.state = State::Charging;
-    } else {
-        display.statusText = u"Discharging"_qs;
-        display.statusTone = Tone::Red;
-        display.state = State::Discharging;
-    }
-    return display;
-}
-
-void BatteryMonitor::applyFullRule(bool onMains)
-{
-    if (!m_fullEnabled || !onMains)
-        return;
-    if (m_fullLevel > BatteryPercent) {
-        m_state = AlertState::Idle;
+    switch (m_full.take(status.source == PowerSource::Mains, status.percent, LastPercent)) {
+    case FullAlertRule::Due::Nothing:
+        break;
+    case FullAlertRule::Due::EndsNow:
         TimerFullyCharged.stop();
-        return;
-    }
-    m_state = AlertState::FullRepeating;
-    if (BatteryPercent > LastPercent)
+        break;
+    case FullAlertRule::Due::AlertNow:
         TimerFullyChargedTimer();
-    // A running repeat keeps its rhythm.
-    if (!TimerFullyCharged.isActive())
-        TimerFullyCharged.start();
-}
-
-void BatteryMonitor::applyLowRule()
-{
-    const bool atLowLevel = m_lowEnabled && m_lowLevel >= BatteryPercent;
-    if (atLowLevel && BatteryPercent < LastPercent)
+        [[fallthrough]];
+    case FullAlertRule::Due::Repeats:
+        // A running repeat keeps its rhythm.
+        if (!TimerFullyCharged.isActive())
+            TimerFullyCharged.start();
+        break;
+    }
+    if (!m_chargeKnown)
+        return;
+    if (m_low.take(BatteryPercent, LastPercent))
         emit alert(AlertKind::Low, BatteryPercent);
-    if (m_state != AlertState::FullRepeating)
-        m_state = atLowLevel ? AlertState::LowTracking : AlertState::Idle;
+    LastPercent = BatteryPercent;
 }
 
 bool BatteryMonitor::isDue(AlertKind kind) const
 {
-    if (kind == AlertKind::Full)
-        return m_fullEnabled && m_state == AlertState::FullRepeating;
-    return m_lowEnabled && m_state == AlertState::LowTracking;
+    return kind == AlertKind::Full ? m_full.isDue() : m_low.isDue();
 }
 
 void BatteryMonitor::show(const BatteryDisplay &display)
 {
     if (m_shown == display)
         return;
+    const BatteryDisplay before = this->display();
     m_shown = display;
     emit displayChanged(display);
+    if (display.state != before.state || display.hasBattery != before.hasBattery)
+        emit stateChanged();
 }
 
 void BatteryMonitor::TimerFullyChargedTimer()
 {
-    if (m_state != AlertState::FullRepeating) {
+    if (m_full.state() != FullAlertRule::State::Repeating) {
         TimerFullyCharged.stop();
         return;
     }
     // While the charge is unknown the repeat keeps its rhythm without alerting.
-    if (m_fullEnabled && m_chargeKnown)
+    if (m_full.isEnabled() && m_chargeKnown)
         emit alert(AlertKind::Full, BatteryPercent);
 }

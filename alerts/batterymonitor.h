@@ -2,20 +2,20 @@
 
 #include "alertkind.h"
 #include "batterydisplay.h"
+#include "fullalertrule.h"
+#include "lowalertrule.h"
 #include "platform/powerstatus.h"
 
 #include <QObject>
-#include <QString>
 #include <QTimer>
 
 #include <memory>
 #include <optional>
 
-// Reads the power status once a second, tells what to show, and decides when the two alerts
-// fire: "Full Battery" while on mains at or above the full level, at once on each rise and
-// every 30 seconds; "Low Battery" at each drop to a new value at or below the low level.
-// A reading of unknown charge shows "?" and raises no alert, not even a repeat; the rules go on
-// from the last charge they trusted.
+// Reads the power status once a second, tells what to show, and puts each reading to the two
+// alert rules of the laptop's battery: "Full Battery" (see FullAlertRule), repeated by its timer,
+// and "Low Battery" (see LowAlertRule). A reading of unknown charge shows "?" and raises no alert,
+// not even a repeat; the rules go on from the last charge they trusted.
 class BatteryMonitor final : public QObject
 {
     Q_OBJECT
@@ -23,13 +23,6 @@ class BatteryMonitor final : public QObject
 public:
     static constexpr int ReadingIntervalMs = 1000;
     static constexpr int RepeatIntervalMs = 30000;
-
-    // Where the alert rules stand after the latest trusted charge.
-    enum class AlertState {
-        Idle,          // no alert is due
-        FullRepeating, // on mains at or above the full level: the full alert repeats every 30 s
-        LowTracking,   // at or below the low level: each drop to a new value alerts
-    };
 
     explicit BatteryMonitor(std::unique_ptr<platform::PowerStatusReader> reader,
                             QObject *parent = nullptr);
@@ -49,14 +42,19 @@ public:
 
     int batteryPercent() const { return BatteryPercent; }
     int lastPercent() const { return LastPercent; }
-    AlertState alertState() const { return m_state; }
+    const FullAlertRule &fullRule() const { return m_full; }
+    const LowAlertRule &lowRule() const { return m_low; }
     // Whether the rules would raise that alert now: the full one while it repeats, the low one
     // while the charge is at or below its level.
     bool isDue(AlertKind kind) const;
+    // The latest display told; the default one before the first reading.
+    BatteryDisplay display() const { return m_shown.value_or(BatteryDisplay{}); }
 
 signals:
     // Only when what to show differs from the last display; the first reading always tells.
     void displayChanged(const BatteryDisplay &display);
+    // With the display: the power state it tells (or whether there is a battery) is another.
+    void stateChanged();
     // The charge to report is the latest trusted one.
     void alert(AlertKind kind, int percent);
     // After each reading, with the status read (none: the machine told none): what else runs on
@@ -66,24 +64,17 @@ signals:
 private:
     Q_DISABLE_COPY_MOVE(BatteryMonitor)
 
-    BatteryDisplay evaluate(const platform::PowerStatus &status);
-    void applyFullRule(bool onMains);
-    void applyLowRule();
+    void applyRules(const platform::PowerStatus &status);
     void show(const BatteryDisplay &display);
 
     std::unique_ptr<platform::PowerStatusReader> m_reader;
     QTimer Timer1;
     QTimer TimerFullyCharged;
-
-    bool m_fullEnabled = false;
-    int m_fullLevel = 90;
-    bool m_lowEnabled = false;
-    int m_lowLevel = 10;
+    FullAlertRule m_full;
+    LowAlertRule m_low;
 
     int BatteryPercent = -1;
     int LastPercent = -1;
-    // The full alert's state wins: the levels' limits keep the two apart in the program.
-    AlertState m_state = AlertState::Idle;
-    bool m_chargeKnown = false; // the latest reading told the charge
+    bool m_chargeKnown = false; // the latest reading of a battery told the charge
     std::optional<BatteryDisplay> m_shown;
 };

@@ -71,16 +71,9 @@ Application::Application(const platform::ProgramPath &program, const QStringList
     connect(m_pause, &AlertPause::ended, this, &Application::presentHeldAlerts);
     connect(m_insight, &InsightRun::chargeLimitNoticeDue, this, &Application::presentChargeLimit);
     connect(m_monitor, &BatteryMonitor::readingTaken, m_insight, &InsightRun::tick);
+    connect(m_monitor, &BatteryMonitor::displayChanged, this, &Application::showToolTip);
     // A plug-in or an unplug: the time remaining follows at once.
-    connect(m_monitor, &BatteryMonitor::displayChanged, this,
-            [this](const BatteryDisplay &display) {
-                const bool sourceChanged = display.state != m_shownDisplay.state
-                                           || display.hasBattery != m_shownDisplay.hasBattery;
-                m_shownDisplay = display;
-                showToolTip();
-                if (sourceChanged)
-                    m_insight->readNow();
-            });
+    connect(m_monitor, &BatteryMonitor::stateChanged, m_insight, &InsightRun::readNow);
     connect(m_updateCheck, &UpdateCheckRun::checkFinished, m_window.get(),
             &TAppForm::showUpdateNotifications);
     connectWindow();
@@ -195,7 +188,7 @@ void Application::presentChargeLimit(const ChargeLimitNotice &notice)
 
 void Application::showToolTip()
 {
-    m_tray->showToolTip(TrayToolTip(AppProductName, m_shownDisplay, m_insight->tipText()));
+    m_tray->showToolTip(TrayToolTip(AppProductName, m_monitor->display(), m_insight->tipText()));
 }
 
 template <typename Handler>

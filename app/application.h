@@ -1,7 +1,6 @@
 #pragma once
 
 #include "alerts/alertkind.h"
-#include "alerts/batterydisplay.h"
 #include "alerts/criticalaction.h"
 #include "platform/systempower.h"
 
@@ -150,7 +149,6 @@ private:
     AlertPause *const m_pause;
     InsightRun *const m_insight;
     bool m_chargeLimitTold = false;
-    BatteryDisplay m_shownDisplay; // the latest the monitor told
     const std::unique_ptr<AlertPresenter> m_alerts;
     UpdateCheckRun *const m_updateCheck;
     // Last: the view goes first and the parts it shows outlive it.

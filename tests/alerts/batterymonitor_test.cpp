@@ -29,10 +29,22 @@ inline void PrintTo(const BatteryDisplay &display, std::ostream *out)
          << display.statusText.toStdString() << "\" in " << Tones[int(display.statusTone)] << '}';
 }
 
-inline void PrintTo(BatteryMonitor::AlertState state, std::ostream *out)
+// Where the two rules stand together; the full alert's repeat wins, as the levels' limits keep the
+// two apart.
+enum class AlertState { Idle, FullRepeating, LowTracking };
+
+inline void PrintTo(AlertState state, std::ostream *out)
 {
     constexpr const char *States[] = {"idle", "full alert repeating", "low alert tracking"};
     *out << States[int(state)];
+}
+
+AlertState alertStateOf(const BatteryMonitor &monitor)
+{
+    if (monitor.fullRule().state() == FullAlertRule::State::Repeating)
+        return AlertState::FullRepeating;
+    return monitor.lowRule().state() == LowAlertRule::State::Tracking ? AlertState::LowTracking
+                                                                      : AlertState::Idle;
 }
 
 namespace {
@@ -303,7 +315,7 @@ TEST_F(BatteryMonitorTest, UnknownChargeKeepsTheLastTrustedValues)
 
 TEST_F(BatteryMonitorTest, AlertStateFollowsEachTrustedReading)
 {
-    using State = BatteryMonitor::AlertState;
+    using State = AlertState;
     monitor.setFullAlert(true, 90);
     monitor.setLowAlert(true, 10);
     const std::pair<const char *, State> steps[] = {
@@ -318,7 +330,7 @@ TEST_F(BatteryMonitorTest, AlertStateFollowsEachTrustedReading)
     };
     for (const auto &[step, expected] : steps) {
         read(step);
-        EXPECT_EQ(monitor.alertState(), expected) << step;
+        EXPECT_EQ(alertStateOf(monitor), expected) << step;
     }
 }
 
@@ -329,7 +341,7 @@ TEST_F(BatteryMonitorTest, UnpluggedAtFullTheRepeatStopsAtItsNextTick)
     monitor.setFullAlert(true, 90);
     read("M95");
     read("B95");
-    EXPECT_EQ(monitor.alertState(), BatteryMonitor::AlertState::Idle);
+    EXPECT_EQ(alertStateOf(monitor), AlertState::Idle);
     EXPECT_TRUE(repeat->isActive()) << "the rhythm ends at its own tick";
     monitor.TimerFullyChargedTimer();
     EXPECT_FALSE(repeat->isActive());
