@@ -1,11 +1,8 @@
 #include "application.h"
 
 #include "about/aboutbox.h"
-#include "alerts/alertpause.h"
+#include "alerts/alertdesk.h"
 #include "alerts/alertpresenter.h"
-#include "alerts/batterymonitor.h"
-#include "alerts/criticallevelrule.h"
-#include "alerts/powerrequest.h"
 #include "appform.h"
 #include "base/appversion.h"
 #include "base/programfolders.h"
@@ -52,39 +49,44 @@ Application::Application(const platform::ProgramPath &program, const QStringList
     , m_arguments(arguments)
     , m_instance(instance)
     , m_serverConfigured(serverConfigured)
-    , m_power(std::move(power))
-    , m_monitor(new BatteryMonitor(platform::CreatePowerStatusReader(), this))
-    , m_critical(new CriticalLevelRule(&std::chrono::steady_clock::now, this))
-    , m_pause(new AlertPause(&std::chrono::system_clock::now, this))
+    , m_alerts(new AlertPresenter(platform::CreateDesktopNotifications()))
+    , m_desk(new AlertDesk(platform::CreatePowerStatusReader(),
+                           std::unique_ptr<AlertOutput>(m_alerts), std::move(power),
+                           {&std::chrono::system_clock::now, &std::chrono::steady_clock::now},
+                           this))
     , m_insight(new InsightRun(
           std::make_unique<BatteryInsight>(platform::CreateBatteryDetailsReader(),
                                            ChargeHistory(ChargeHistory::userFilePath()),
                                            &QDateTime::currentSecsSinceEpoch),
           this))
-    , m_alerts(std::make_unique<AlertPresenter>(platform::CreateDesktopNotifications()))
     , m_updateCheck(new UpdateCheckRun(&ProgramUpdateCheckContext, this))
     , m_window(std::make_unique<TAppForm>())
     , m_tray(new WindowTray(m_window.get()))
 {
-    connect(m_monitor, &BatteryMonitor::displayChanged, m_window.get(), &TAppForm::ShowReading);
-    connect(m_monitor, &BatteryMonitor::alert, this, &Application::presentAlert);
-    connect(m_pause, &AlertPause::ended, this, &Application::presentHeldAlerts);
-    connect(m_insight, &InsightRun::chargeLimitNoticeDue, this, &Application::presentChargeLimit);
-    connect(m_monitor, &BatteryMonitor::readingTaken, m_insight, &InsightRun::tick);
-    connect(m_monitor, &BatteryMonitor::displayChanged, this, &Application::showToolTip);
+    const BatteryMonitor *monitor = &m_desk->monitor();
+    connect(monitor, &BatteryMonitor::displayChanged, m_window.get(), &TAppForm::ShowReading);
+    connect(monitor, &BatteryMonitor::readingTaken, m_insight, &InsightRun::tick);
     // A plug-in or an unplug: the time remaining follows at once.
-    connect(m_monitor, &BatteryMonitor::stateChanged, m_insight, &InsightRun::readNow);
+    connect(monitor, &BatteryMonitor::stateChanged, m_insight, &InsightRun::readNow);
+    // Now rather than at its next reading, which may be half a minute away.
+    connect(m_desk, &AlertDesk::resumed, m_insight, &InsightRun::readNow);
+    connect(m_insight, &InsightRun::chargeLimitNoticeChanged, m_desk,
+            &AlertDesk::setChargeLimitNotice);
     connect(m_updateCheck, &UpdateCheckRun::checkFinished, m_window.get(),
             &TAppForm::showUpdateNotifications);
     connectWindow();
     connectTray();
-    connectPower();
     if (m_instance
         && !m_instance->listen([this](const QByteArray &request) { startRequested(request); }))
         qCWarning(lcInstance) << "cannot take later starts: each will wait for this run to end";
 }
 
 Application::~Application() = default;
+
+const CriticalLevelRule &Application::criticalLevel() const
+{
+    return m_desk->criticalLevel();
+}
 
 void Application::connectWindow()
 {
@@ -115,80 +117,18 @@ void Application::connectWindow()
 
 void Application::connectTray()
 {
+    connect(&m_desk->monitor(), &BatteryMonitor::displayChanged, this, &Application::showToolTip);
     connect(m_insight, &InsightRun::tipTextChanged, this, &Application::showToolTip);
     connect(m_tray, &WindowTray::detailsChosen, this, &Application::showDetails);
-    connect(m_tray, &WindowTray::pauseChosen, m_pause, &AlertPause::setPaused);
-    connect(m_pause, &AlertPause::ended, m_tray, [this] { m_tray->showPaused(false); });
+    connect(m_tray, &WindowTray::pauseChosen, &m_desk->pause(), &AlertPause::setPaused);
+    connect(&m_desk->pause(), &AlertPause::ended, m_tray, [this] { m_tray->showPaused(false); });
     connect(m_tray, &WindowTray::exitChosen, this, &Application::quit);
-}
-
-void Application::connectPower()
-{
-    connect(m_monitor, &BatteryMonitor::readingTaken, m_critical, &CriticalLevelRule::take);
-    connect(m_critical, &CriticalLevelRule::countdownStarted, this,
-            [this](CriticalAction action, int secondsLeft) {
-                m_alerts->startCountdown(action, secondsLeft, [this] { m_critical->cancel(); });
-            });
-    connect(m_critical, &CriticalLevelRule::countdownChanged, this,
-            [this](int secondsLeft) { m_alerts->showCountdown(secondsLeft); });
-    connect(m_critical, &CriticalLevelRule::countdownEnded, this,
-            [this] { m_alerts->endCountdown(); });
-    connect(m_critical, &CriticalLevelRule::actionDue, this, &Application::takeCriticalAction);
-    m_power->setResumed([this] { resumed(); });
-}
-
-void Application::takeCriticalAction(CriticalAction action)
-{
-    const std::optional<platform::PowerAction> powerAction = PowerActionOf(action);
-    if (!powerAction)
-        return;
-    RequestPowerAction(
-        *m_power, *powerAction, [this, powerAction = *powerAction](PowerRequestOutcome outcome) {
-            if (outcome != PowerRequestOutcome::Taken)
-                m_alerts->presentRefusal(CannotLine(powerAction), ReasonLine(outcome));
-        });
-}
-
-void Application::resumed()
-{
-    // The pause's hour is counted on the wall clock, which ran on while the machine slept.
-    m_pause->check();
-    // Now rather than at the next tick: the charge may have fallen far in the sleep, and the
-    // insight's own reading may be half a minute away.
-    m_monitor->Timer1Timer();
-    m_insight->readNow();
-}
-
-void Application::presentAlert(AlertKind kind, int percent)
-{
-    if (m_pause->lets(kind))
-        m_alerts->present(kind, percent);
-}
-
-void Application::presentHeldAlerts(const QList<AlertKind> &held)
-{
-    for (const AlertKind kind : held) {
-        if (m_monitor->isDue(kind))
-            m_alerts->present(kind, m_monitor->batteryPercent());
-    }
-    // The charge-limit notice too, when it fell due in the pause and the limit still holds: it
-    // may not fall due again while the battery sits at the limit.
-    if (const auto due = m_insight->chargeLimitNotice())
-        presentChargeLimit(*due);
-}
-
-void Application::presentChargeLimit(const ChargeLimitNotice &notice)
-{
-    if (m_chargeLimitTold || m_pause->isPaused())
-        return;
-    m_chargeLimitTold = true;
-    m_alerts->ModernNotificationGoster(ChargeLimitNotice::title(), notice.firstLine(),
-                                       notice.secondLine());
 }
 
 void Application::showToolTip()
 {
-    m_tray->showToolTip(TrayToolTip(AppProductName, m_monitor->display(), m_insight->tipText()));
+    m_tray->showToolTip(
+        TrayToolTip(AppProductName, m_desk->monitor().display(), m_insight->tipText()));
 }
 
 template <typename Handler>
@@ -221,8 +161,8 @@ void Application::FormCreate()
     reportErrors([this] { LoadLanguage(StoredLanguageFile(SettingsFolder), m_executablePath); });
     initSoundEngine();
     // The first reading now, so that an alert already due fires before the window first shows.
-    reportErrors([this] { m_monitor->Timer1Timer(); });
-    m_monitor->start();
+    reportErrors([this] { m_desk->monitor().Timer1Timer(); });
+    m_desk->monitor().start();
     m_insight->start();
     if (!m_serverConfigured) {
         // Nothing could ever be sent: say so, rather than offer what cannot work.
@@ -274,11 +214,8 @@ void Application::showSettings()
 void Application::applyAlertRules()
 {
     const AlertChoices choices = m_settings->alertChoices();
-    m_monitor->setFullAlert(choices.full.enabled, choices.full.level);
-    m_monitor->setLowAlert(choices.low.enabled, choices.low.level);
+    m_desk->setChoices(choices);
     m_insight->setAlertLevels(choices.full.activeLevel(), choices.low.activeLevel());
-    m_critical->setChoice(choices.criticalAction, choices.criticalLevel);
-    m_alerts->setChoices(choices);
 }
 
 template <typename Change>

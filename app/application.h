@@ -10,12 +10,10 @@
 
 #include <memory>
 
-class AlertPause;
+class AlertDesk;
 class AlertPresenter;
-class BatteryMonitor;
 class CriticalLevelRule;
 class InsightRun;
-struct ChargeLimitNotice;
 class QWidget;
 class Settings;
 class TAppForm;
@@ -28,10 +26,10 @@ class InstanceChannel;
 struct ProgramPath;
 } // namespace platform
 
-// The program: builds and wires its parts (settings, battery monitor, the critical level's rule
-// and the system's power manager, alert presenter, update check, main window and tray) and runs
-// the start-up sequence. The main window is a view whose signals come here; later parts plug in
-// here too.
+// The program: builds and wires its parts (settings, the alerts' desk with its presenter and the
+// system's power manager, the battery insight, update check, main window and tray) and runs the
+// start-up sequence, the dialogs and the restarts. The main window is a view whose signals come
+// here; later parts plug in here too.
 class Application final : public QObject
 {
     Q_OBJECT
@@ -50,8 +48,9 @@ public:
     ~Application() override;
 
     // The start-up sequence, before the main window first shows: the program's names and
-    // version, the settings, the alert presenter, the sound engine and a first reading, so that
-    // an alert already due fires now. A step that fails shows its error and the next one runs.
+    // version, the settings, the alerts' choices, the language, the sound engine and a first
+    // reading, so that an alert already due fires now. A step that fails shows its error and the
+    // next one runs.
     void FormCreate();
 
     TAppForm &window() const { return *m_window; }
@@ -60,7 +59,7 @@ public:
     UpdateCheckRun &updateCheck() const { return *m_updateCheck; }
     WindowTray &tray() const { return *m_tray; }
     InsightRun &insight() const { return *m_insight; }
-    const CriticalLevelRule &criticalLevel() const { return *m_critical; }
+    const CriticalLevelRule &criticalLevel() const;
 
     // Each change is stored at once and shown; a failed save is shown and the new value stays
     // in effect.
@@ -102,18 +101,6 @@ private:
 
     void connectWindow();
     void connectTray();
-    // The critical level's rule and the system's power manager.
-    void connectPower();
-    // The countdown ran out: the system is asked, and the user told when it will not.
-    void takeCriticalAction(CriticalAction action);
-    // The machine woke from sleep.
-    void resumed();
-    // An alert the monitor raised, unless the alerts are paused.
-    void presentAlert(AlertKind kind, int percent);
-    // The pause is over: an alert it held back that is still due comes now.
-    void presentHeldAlerts(const QList<AlertKind> &held);
-    // Once a run, unless the alerts are paused then.
-    void presentChargeLimit(const ChargeLimitNotice &notice);
     void showToolTip();
     template <typename Handler>
     void reportErrors(Handler &&handler);
@@ -143,13 +130,9 @@ private:
     platform::InstanceChannel *const m_instance;
     const bool m_serverConfigured;
     std::unique_ptr<Settings> m_settings;
-    const std::unique_ptr<platform::SystemPower> m_power;
-    BatteryMonitor *const m_monitor;
-    CriticalLevelRule *const m_critical;
-    AlertPause *const m_pause;
+    AlertPresenter *const m_alerts; // the desk's
+    AlertDesk *const m_desk;
     InsightRun *const m_insight;
-    bool m_chargeLimitTold = false;
-    const std::unique_ptr<AlertPresenter> m_alerts;
     UpdateCheckRun *const m_updateCheck;
     // Last: the view goes first and the parts it shows outlive it.
     std::unique_ptr<TAppForm> m_window;

@@ -43,8 +43,7 @@ void InsightRun::setAlertLevels(std::optional<int> fullLevel, std::optional<int>
     m_fullLevel = fullLevel;
     m_lowLevel = lowLevel;
     showInDetails();
-    if (const auto due = chargeLimitNotice())
-        emit chargeLimitNoticeDue(*due);
+    tellChargeLimitNotice();
 }
 
 void InsightRun::tick()
@@ -94,8 +93,16 @@ void InsightRun::takeReport(const InsightReport &report)
         m_tipText = std::move(tip);
         emit tipTextChanged();
     }
-    if (const auto due = chargeLimitNotice())
-        emit chargeLimitNoticeDue(*due);
+    tellChargeLimitNotice();
+}
+
+void InsightRun::tellChargeLimitNotice()
+{
+    std::optional<ChargeLimitNotice> notice = chargeLimitNotice();
+    if (notice == m_chargeLimitNotice)
+        return;
+    m_chargeLimitNotice = std::move(notice);
+    emit chargeLimitNoticeChanged(m_chargeLimitNotice);
 }
 
 std::optional<ChargeLimitNotice> InsightRun::chargeLimitNotice() const

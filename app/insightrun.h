@@ -40,25 +40,27 @@ public:
     QString tipText() const;
     const BatteryInsight &insight() const { return *m_insight; }
     BatteryDetailsWindow *detailsWindow() const { return m_details; }
-    // The firmware stops charging below the full alert's level now; none while it does not.
-    std::optional<ChargeLimitNotice> chargeLimitNotice() const;
 
 signals:
     void tipTextChanged();
-    // The firmware stops charging below the full alert's level: after each change of the report
-    // or the levels while that lasts.
-    void chargeLimitNoticeDue(const ChargeLimitNotice &notice);
+    // Whether the firmware stops charging below the full alert's level (none: it does not), each
+    // time that changes with the report or the levels.
+    void chargeLimitNoticeChanged(const std::optional<ChargeLimitNotice> &notice);
 
 private:
     Q_DISABLE_COPY_MOVE(InsightRun)
 
     void takeReport(const InsightReport &report);
     void showInDetails() const;
+    // The firmware stops charging below the full alert's level now; none while it does not.
+    std::optional<ChargeLimitNotice> chargeLimitNotice() const;
+    void tellChargeLimitNotice();
 
     std::unique_ptr<BatteryInsight> m_insight;
     QPointer<BatteryDetailsWindow> m_details;
     std::optional<int> m_fullLevel;
     std::optional<int> m_lowLevel;
+    std::optional<ChargeLimitNotice> m_chargeLimitNotice; // as last told
     QString m_tipText;
     bool m_started = false;
 };

@@ -19,6 +19,8 @@ struct ChargeLimitNotice
     QString firstLine() const;
     // "The full alert at 90 % cannot fire."
     QString secondLine() const;
+
+    friend bool operator==(const ChargeLimitNotice &, const ChargeLimitNotice &) = default;
 };
 
 // The notice due for report while the full alert is on at fullLevel (none: off).

@@ -1,4 +1,6 @@
 #include "alerts/batterymonitor.h"
+
+#include "tests/alerts/queuedreader.h"
 #include "tests/qtprint.h"
 #include "tests/testfolders.h"
 
@@ -9,7 +11,6 @@
 
 #include <gtest/gtest.h>
 
-#include <deque>
 #include <initializer_list>
 #include <ostream>
 #include <string>
@@ -48,40 +49,6 @@ AlertState alertStateOf(const BatteryMonitor &monitor)
 }
 
 namespace {
-
-// Hands out the readings a test queues; an empty optional is a failed reading.
-class QueuedReader final : public platform::PowerStatusReader
-{
-public:
-    std::optional<PowerStatus> read() override
-    {
-        std::optional<PowerStatus> next = readings.front();
-        readings.pop_front();
-        return next;
-    }
-
-    std::deque<std::optional<PowerStatus>> readings;
-};
-
-// One reading: "M95" on mains and charging, "m100" on mains but not charging, "B12" on battery,
-// "M?" and "B?" the same with the charge unknown, "N" no battery on mains, "U" a reading that
-// could tell nothing, "X" a failed reading.
-std::optional<PowerStatus> statusOf(const std::string &step)
-{
-    const std::string figure = step.substr(1);
-    const std::optional<int> percent =
-        figure.empty() || figure == "?" ? std::nullopt : std::optional(std::stoi(figure));
-    switch (step.front()) {
-    // clang-format off
-    case 'M': return PowerStatus{PowerSource::Mains, true, true, percent};
-    case 'm': return PowerStatus{PowerSource::Mains, true, false, percent};
-    case 'B': return PowerStatus{PowerSource::Battery, true, false, percent};
-    case 'N': return PowerStatus{PowerSource::Mains, false, false, std::nullopt};
-    case 'U': return PowerStatus::unknown();
-    default: return std::nullopt;
-        // clang-format on
-    }
-}
 
 struct RuleCase
 {
