@@ -180,6 +180,13 @@ INSTANTIATE_TEST_SUITE_P(Table, CriticalLevelRuleTest, testing::Values(
         {61s, std::nullopt, {}},
         {62s, battery(std::nullopt), {}},
         {63s, battery(5), {Ended, Acted}}}, State::Disarmed},
+    // A reading that cannot tell the source may still tell the charge: the action waits for one
+    // that finds the machine on battery.
+    Case{"AnUnknownSourceLetsItActOnlyOnceTheBatteryIsSeenAgain", {
+        {0s, battery(5), {Started}},
+        {60s, {Reading{PowerSource::Unknown, 4}}, {u"0"_qs}},
+        {61s, {Reading{PowerSource::Unknown, 4}}, {}},
+        {62s, battery(4), {Ended, Acted}}}, State::Disarmed},
     Case{"UnpluggedOnceMoreAfterActingAndWokenAtTheSameLevel", {
         {0s, battery(5), {Started}},
         {60s, battery(5), {Ended, Acted}},
