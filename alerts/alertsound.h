@@ -25,9 +25,6 @@ public:
     void PlayAlertSound(const QString &path);
     // Stops and frees the newest stream, then frees the engine with whatever it still holds.
     void FreeSoundEngine();
-    // The engine's stream of the newest sound; 0 when the engine could not open its file, or
-    // found that it cannot play it.
-    quint32 Channel() const { return m_channel; }
 
 private:
     Q_DISABLE_COPY_MOVE(AlertSound)
@@ -37,5 +34,7 @@ private:
     std::unique_ptr<platform::SoundEngine> m_engine;
     std::unique_ptr<platform::SimpleSoundPlayer> m_fallback;
     bool m_engineReady = false;
+    // The engine's stream of the newest sound (Channel); 0 when the engine could not open its
+    // file, or found that it cannot play it.
     quint32 m_channel = 0;
 };

@@ -64,6 +64,46 @@ private:
     SoundHandle m_lastHandle = 0;
 };
 
+// The platform's engine, with what is asked of its streams written down as the fake writes it.
+class WatchedEngine final : public platform::SoundEngine
+{
+public:
+    explicit WatchedEngine(Calls &calls)
+        : m_calls(calls)
+    {
+    }
+
+    bool init() override { return m_engine->init(); }
+    void setFailureHandler(FailureHandler handler) override
+    {
+        m_engine->setFailureHandler(std::move(handler));
+    }
+    SoundHandle createStream(const QString &path) override
+    {
+        const SoundHandle stream = m_engine->createStream(path);
+        m_calls.engine << u"create "_qs + QFileInfo(path).fileName()
+                              + (stream != 0 ? u""_qs : u" failed"_qs);
+        return stream;
+    }
+    void play(SoundHandle stream) override { m_engine->play(stream); }
+    void stop(SoundHandle stream) override
+    {
+        m_calls.engine << u"stop %1"_qs.arg(stream);
+        m_engine->stop(stream);
+    }
+    void freeStream(SoundHandle stream) override
+    {
+        m_calls.engine << u"free %1"_qs.arg(stream);
+        m_engine->freeStream(stream);
+    }
+    void shutdown() override { m_engine->shutdown(); }
+    int streamCount() const override { return m_engine->streamCount(); }
+
+private:
+    Calls &m_calls;
+    const std::unique_ptr<platform::SoundEngine> m_engine = platform::CreateSoundEngine();
+};
+
 class FakePlayer final : public platform::SimpleSoundPlayer
 {
 public:
@@ -101,6 +141,16 @@ protected:
 
     QString path(const QString &name) const { return files.filePath(name); }
 
+    // The stream the sound keeps as its newest, as freeing the engine tells it: the one it stops
+    // and frees first; 0 when it stops none.
+    quint32 keptChannel(AlertSound &alert)
+    {
+        const qsizetype before = calls.engine.size();
+        alert.FreeSoundEngine();
+        const QString first = calls.engine.value(before);
+        return first.startsWith(u"stop "_qs) ? first.mid(5).toUInt() : 0;
+    }
+
     QTemporaryDir files;
     Calls calls;
     std::optional<AlertSound> sound;
@@ -136,7 +186,7 @@ TEST_P(AlertSoundPlayTest, ChoosesEngineFallbackOrSilence)
 
     EXPECT_EQ(calls.engine, c.engineCalls);
     EXPECT_EQ(calls.fallback, c.fallbackCalls);
-    EXPECT_EQ(alert.Channel(), c.channel);
+    EXPECT_EQ(keptChannel(alert), c.channel);
 }
 
 // clang-format off
@@ -161,9 +211,9 @@ TEST_F(AlertSoundTest, KeepsTheNewestChannelAndLeavesEarlierSoundsPlaying)
     alert.PlayAlertSound(path(u"chime.mp3"_qs));
     alert.PlayAlertSound(path(u"chime.mp3"_qs));
 
-    EXPECT_EQ(alert.Channel(), 2U);
     EXPECT_EQ(calls.engine, (QStringList{u"create chime.mp3"_qs, u"play 1"_qs,
                                          u"create chime.mp3"_qs, u"play 2"_qs}));
+    EXPECT_EQ(keptChannel(alert), 2U);
 }
 
 TEST_F(AlertSoundTest, FreeStopsAndFreesTheChannelThenTheEngine)
@@ -175,7 +225,7 @@ TEST_F(AlertSoundTest, FreeStopsAndFreesTheChannelThenTheEngine)
     alert.FreeSoundEngine();
 
     EXPECT_EQ(calls.engine, (QStringList{u"stop 1"_qs, u"free 1"_qs, u"shutdown"_qs}));
-    EXPECT_EQ(alert.Channel(), 0U);
+    EXPECT_EQ(keptChannel(alert), 0U) << "freed a second time";
 }
 
 TEST_F(AlertSoundTest, FreeWithoutChannelFreesOnlyTheEngineAndLaterSoundsFallBack)
@@ -195,12 +245,12 @@ TEST_F(AlertSoundTest, StreamTheEngineCannotPlayGoesToTheFallbackAndLeavesNoChan
 {
     AlertSound &alert = alertSound(true, true);
     alert.PlayAlertSound(path(u"chime.mp3"_qs));
-    ASSERT_EQ(alert.Channel(), 1U);
+    ASSERT_EQ(calls.engine.last(), u"play 1"_qs);
 
     engine->fail(1, path(u"chime.mp3"_qs));
 
     EXPECT_EQ(calls.fallback, QStringList{u"chime.mp3"_qs});
-    EXPECT_EQ(alert.Channel(), 0U);
+    EXPECT_EQ(keptChannel(alert), 0U);
 }
 
 TEST_F(AlertSoundTest, FailureOfAnOlderStreamKeepsTheNewestChannel)
@@ -212,7 +262,7 @@ TEST_F(AlertSoundTest, FailureOfAnOlderStreamKeepsTheNewestChannel)
     engine->fail(1, path(u"chime.mp3"_qs));
 
     EXPECT_EQ(calls.fallback, QStringList{u"chime.mp3"_qs});
-    EXPECT_EQ(alert.Channel(), 2U);
+    EXPECT_EQ(keptChannel(alert), 2U);
 }
 
 // With the platform's engine: a file it cannot decode is found out after PlayAlertSound has
@@ -226,18 +276,17 @@ TEST_F(AlertSoundTest, PlatformEngineHandsAnUndecodableFileToTheFallbackOnce)
     ASSERT_TRUE(words.open(QIODevice::WriteOnly));
     words.write(QByteArray("Not a sound, only words.\n").repeated(200));
     words.close();
-    AlertSound alert(platform::CreateSoundEngine(), std::make_unique<FakePlayer>(calls));
+    AlertSound alert(std::make_unique<WatchedEngine>(calls), std::make_unique<FakePlayer>(calls));
     ASSERT_TRUE(alert.InitSoundEngine());
 
     alert.PlayAlertSound(words.fileName());
-    EXPECT_NE(alert.Channel(), 0U);
+    EXPECT_EQ(calls.engine, QStringList{u"create words.mp3"_qs}) << "the engine took the file";
     EXPECT_TRUE(calls.fallback.isEmpty());
     ASSERT_TRUE(QTest::qWaitFor([this] { return !calls.fallback.isEmpty(); }, 30000));
     QCoreApplication::sendPostedEvents();
 
     EXPECT_EQ(calls.fallback, QStringList{u"words.mp3"_qs});
-    EXPECT_EQ(alert.Channel(), 0U);
-    alert.FreeSoundEngine();
+    EXPECT_EQ(keptChannel(alert), 0U);
 }
 
 } // namespace
