@@ -131,8 +131,11 @@ TEST(ChargeLimitNoticeTest, DueOnlyWhenTheLimitIsBelowAFullAlertThatIsOn)
     EXPECT_EQ(ChargeLimitNotice::title(), u"Charge Limit"_qs);
     EXPECT_EQ(notice->firstLine(), u"Charging stops at 80 %."_qs);
     EXPECT_EQ(notice->secondLine(), u"The full alert at 90 % cannot fire."_qs);
-    EXPECT_FALSE(ChargeLimitNoticeFor(report, 80));
     EXPECT_FALSE(ChargeLimitNoticeFor(report, std::nullopt));
+    // At the full level or above it the firmware lets the full alert fire.
+    EXPECT_FALSE(ChargeLimitNoticeFor(report, 80));
+    report.system.chargeLimitPercent = 95;
+    EXPECT_FALSE(ChargeLimitNoticeFor(report, 90));
     report.system.chargeLimitPercent.reset();
     EXPECT_FALSE(ChargeLimitNoticeFor(report, 90));
 }

@@ -1,6 +1,10 @@
 // The status line's two forms, as golden text: scripts and status bars read them.
 #include "insight/statusreport.h"
+#include "tests/namedcases.h"
 #include "tests/qtprint.h"
+
+#include <QJsonDocument>
+#include <QJsonObject>
 
 #include <gtest/gtest.h>
 
@@ -76,5 +80,41 @@ TEST(StatusReportTest, JsonHasEveryFieldWithNullForTheUnknowns)
             R"("seconds_to_full":null,"state":"discharging","technology":null}})"
             "\n"));
 }
+
+struct NameCase
+{
+    const char *name;
+    QString text;
+};
+
+class StatusJsonNameTest : public testing::TestWithParam<NameCase>
+{
+};
+
+// The firmware writes what it likes into a battery's names: a script still reads back each one.
+TEST_P(StatusJsonNameTest, ABatterysNamesReadBackAsTheyWereOnOneLine)
+{
+    InsightReport report = twoBatteries();
+    report.batteries[0].manufacturer = GetParam().text;
+    report.batteries[0].model = u"Model "_qs + GetParam().text;
+    const QByteArray json = StatusJson(report);
+    EXPECT_EQ(json.indexOf('\n'), json.size() - 1);
+
+    QJsonParseError error;
+    const QJsonDocument parsed = QJsonDocument::fromJson(json, &error);
+    ASSERT_EQ(error.error, QJsonParseError::NoError) << error.errorString().toStdString();
+    const QJsonObject battery = parsed[u"batteries"_qs][0].toObject();
+    EXPECT_EQ(battery[u"manufacturer"_qs].toString(), GetParam().text);
+    EXPECT_EQ(battery[u"model"_qs].toString(), u"Model "_qs + GetParam().text);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, StatusJsonNameTest,
+    testing::Values(NameCase{"Quotes", u"12\" \"Pro\""_qs},
+                    NameCase{"Backslashes", u"C:\\BAT\\"_qs},
+                    NameCase{"QuoteAfterBackslash", u"end\\\""_qs},
+                    NameCase{"ControlCharacters", u"a\nb\tc\rd\x01 \x1f\x7f"_qs},
+                    NameCase{"BeyondAscii", u"Zelvi\u00f3n \u00b5Ah \u2028 \U0001F50B"_qs}),
+    caseName<NameCase>);
 
 } // namespace

@@ -7,7 +7,13 @@
 
 #include <future>
 
+#include <cerrno>
 #include <csignal>
+#include <cstring>
+#include <poll.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -17,6 +23,34 @@ using namespace std::chrono_literals;
 namespace {
 
 const QString Name = u"channel-test"_qs;
+
+// What a start of another user makes of the running instance, told as its exit status.
+enum Outcome { Answered, Refused, Unanswered, Unreachable };
+
+// In a child process: connects to the socket as uid and hands it a request.
+int startAs(uid_t uid, const char *folder, const char *socketName)
+{
+    // The name relative to the folder: the way there may pass folders closed to that user.
+    if (::chdir(folder) != 0 || ::setuid(uid) != 0)
+        return Unreachable;
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    std::strncpy(address.sun_path, socketName, sizeof address.sun_path - 1);
+    const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    if (fd < 0 || ::connect(fd, reinterpret_cast<const sockaddr *>(&address), sizeof address) != 0)
+        return Unreachable;
+    // Either may fail once the instance has closed the connection; the answer tells.
+    ::send(fd, "/quit", 5, MSG_NOSIGNAL);
+    ::shutdown(fd, SHUT_WR);
+    pollfd wait{fd, POLLIN, 0};
+    if (::poll(&wait, 1, 10000) <= 0)
+        return Unanswered;
+    char answer[16];
+    const ssize_t got = ::recv(fd, answer, sizeof answer, 0);
+    if (got > 0)
+        return Answered;
+    return got == 0 || errno == ECONNRESET ? Refused : Unanswered;
+}
 
 // Each test has a runtime folder of its own, as each user session does.
 class InstanceChannelTest : public ScratchFolderTest
@@ -51,6 +85,37 @@ TEST_F(InstanceChannelTest, ALaterStartHandsItsRequestToTheRunningInstance)
     EXPECT_EQ(claimFromAnotherStart({}, 2s), InstanceChannel::Claim::HandedOver);
     QCoreApplication::processEvents();
     EXPECT_EQ(received, QByteArrayList({QByteArray("/auto\0-style\0fusion", 19), QByteArray()}));
+}
+
+TEST_F(InstanceChannelTest, AStartOfAnotherUserIsRefused)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "only a privileged user starts as another user";
+    InstanceChannel running(Name);
+    ASSERT_EQ(running.claim({}, 0ms), InstanceChannel::Claim::Own);
+    QByteArrayList received;
+    ASSERT_TRUE(running.listen([&](const QByteArray &request) { received.append(request); }));
+    // The runtime folder keeps other users out; opened up, the instance still refuses them.
+    const QByteArray folder = QFile::encodeName(dir.path());
+    const QByteArray socketName = QFile::encodeName(Name + u".socket"_qs);
+    ASSERT_EQ(::chmod(folder.constData(), 0711), 0);
+    ASSERT_EQ(::chmod(QFile::encodeName(dir.filePath(Name + u".socket"_qs)).constData(), 0666), 0);
+
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0)
+        ::_exit(startAs(65534, folder.constData(), socketName.constData()));
+    auto exit = std::async(std::launch::async, [child] {
+        int status = 0;
+        return ::waitpid(child, &status, 0) == child ? status : -1;
+    });
+    while (exit.wait_for(10ms) != std::future_status::ready)
+        QCoreApplication::processEvents();
+    const int ended = exit.get();
+    ASSERT_TRUE(WIFEXITED(ended));
+    EXPECT_EQ(WEXITSTATUS(ended), Refused);
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(received.isEmpty());
 }
 
 TEST_F(InstanceChannelTest, AnInstanceThatCrashedLeavesTheSessionFree)
