@@ -38,7 +38,7 @@ for folder in "${layers[@]}"; do
 done
 
 for file in "${view[@]}"; do
-  if grep -n '^#include ".*\(application\|settings\|batterymonitor\)\.h"' "$root/$file"; then
+  if grep -n '^#include ".*\(application\|settings\|alertdesk\|batterymonitor\)\.h"' "$root/$file"; then
     echo "the view includes the core: $file"
     faults=$((faults + 1))
   fi
