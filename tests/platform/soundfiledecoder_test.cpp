@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <sys/stat.h>
 
 #include <cmath>
@@ -191,6 +192,8 @@ enum class Change {
     Removed,
     // The same length, its second half silenced: what an editor saving in place may do.
     RewrittenInPlace,
+    // The same, with its modification time set back as `touch -r` or `rsync --inplace -t` do.
+    RewrittenInPlaceWithItsTimeKept,
 };
 
 struct ChangeCase
@@ -209,13 +212,20 @@ void change(const QString &path, Change change)
         ASSERT_TRUE(QFile::remove(path));
         return;
     case Change::RewrittenInPlace:
+    case Change::RewrittenInPlaceWithItsTimeKept:
         break;
     }
+    struct stat before = {};
+    ASSERT_EQ(::stat(QFile::encodeName(path).constData(), &before), 0);
     QFile file(path);
     ASSERT_TRUE(file.open(QIODevice::ReadWrite));
     ASSERT_TRUE(file.seek(file.size() / 2));
     file.write(QByteArray(file.size() - file.size() / 2, '\0'));
     file.close();
+    if (change == Change::RewrittenInPlaceWithItsTimeKept) {
+        const timespec times[2] = {{0, UTIME_OMIT}, before.st_mtim};
+        ASSERT_EQ(::utimensat(AT_FDCWD, QFile::encodeName(path).constData(), times, 0), 0);
+    }
 }
 
 class SoundClipsChangeTest : public testing::TestWithParam<ChangeCase>
@@ -250,7 +260,9 @@ TEST_P(SoundClipsChangeTest, FileIsHeardAsItIsNow)
 INSTANTIATE_TEST_SUITE_P(Changes, SoundClipsChangeTest,
                          testing::Values(ChangeCase{"Rewritten", Change::Rewritten},
                                          ChangeCase{"Removed", Change::Removed},
-                                         ChangeCase{"RewrittenInPlace", Change::RewrittenInPlace}),
+                                         ChangeCase{"RewrittenInPlace", Change::RewrittenInPlace},
+                                         ChangeCase{"RewrittenInPlaceWithItsTimeKept",
+                                                    Change::RewrittenInPlaceWithItsTimeKept}),
                          caseName<ChangeCase>);
 
 // A sound too long to keep plays whole, as do several kept at once.
