@@ -1,6 +1,5 @@
 #include "platform/linux/sndfilestreams.h"
 
-
 #include <QFile>
 
 #include <pulse/stream.h>
@@ -113,17 +112,18 @@ SndfileStreams::~SndfileStreams()
 
 void SndfileStreams::create(SoundHandle stream, const QString &path, const QString &fileOutput)
 {
-    m_thread.post([this, stream, path, fileOutput] {
+    const bool taken = m_thread.post([this, stream, path, fileOutput] {
         std::unique_ptr<SoundFileDecoder> decoder = m_clips.open(path);
         if (!decoder) {
-            QMetaObject::invokeMethod(
-                m_context, [onEnd = m_onEnd, stream] { onEnd(stream, Ending::PassedOn); },
-                Qt::QueuedConnection);
+            report(stream, Ending::PassedOn);
             return;
         }
         m_streams.insert_or_assign(
             stream, std::make_unique<Stream>(this, stream, std::move(decoder), fileOutput));
     });
+    // Without the thread nothing plays here: the sound goes elsewhere.
+    if (!taken)
+        report(stream, Ending::PassedOn);
 }
 
 void SndfileStreams::play(SoundHandle stream)
@@ -159,6 +159,13 @@ void SndfileStreams::free(SoundHandle stream)
 void SndfileStreams::freeAll()
 {
     m_thread.run([this] { m_streams.clear(); });
+}
+
+void SndfileStreams::report(SoundHandle stream, Ending ending)
+{
+    QMetaObject::invokeMethod(
+        m_context, [onEnd = m_onEnd, stream, ending] { onEnd(stream, ending); },
+        Qt::QueuedConnection);
 }
 
 void SndfileStreams::start(Stream &stream)
@@ -373,9 +380,7 @@ void SndfileStreams::end(Stream &stream, Ending ending)
     }
     const SoundHandle handle = stream.handle;
     m_thread.post([this, handle] { m_streams.erase(handle); });
-    QMetaObject::invokeMethod(
-        m_context, [onEnd = m_onEnd, handle, ending] { onEnd(handle, ending); },
-        Qt::QueuedConnection);
+    report(handle, ending);
 }
 
 } // namespace platform

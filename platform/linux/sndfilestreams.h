@@ -19,7 +19,7 @@ namespace platform {
 // PipeWire) server over one connection kept once made, or written to a WAV file paced like a
 // sound device. Everything is done on one kept thread, so that no call waits for a file or the
 // server and no thread is started per sound; what a stream did is reported, once it is freed, on
-// the context's thread.
+// the context's thread. Where that thread runs no jobs, every stream passes on.
 class SndfileStreams final
 {
 public:
@@ -49,6 +49,8 @@ private:
 
     struct Stream;
 
+    // From any thread: tells the stream's end on the context's thread.
+    void report(SoundHandle stream, Ending ending);
     // On the thread only, as is everything below.
     void start(Stream &stream);
     void startPulse(Stream &stream);

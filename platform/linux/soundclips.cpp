@@ -20,8 +20,8 @@ constexpr qint64 kPieceFrames = 4096;
 bool SoundClips::FileStamp::operator==(const FileStamp &other) const
 {
     return device == other.device && inode == other.inode && size == other.size
-           && modified.tv_sec == other.modified.tv_sec
-           && modified.tv_nsec == other.modified.tv_nsec;
+           && modified.tv_sec == other.modified.tv_sec && modified.tv_nsec == other.modified.tv_nsec
+           && changed.tv_sec == other.changed.tv_sec && changed.tv_nsec == other.changed.tv_nsec;
 }
 
 std::optional<SoundClips::FileStamp> SoundClips::stampOf(const QString &path)
@@ -29,7 +29,7 @@ std::optional<SoundClips::FileStamp> SoundClips::stampOf(const QString &path)
     struct stat status = {};
     if (::stat(QFile::encodeName(path).constData(), &status) != 0)
         return std::nullopt;
-    return FileStamp{status.st_dev, status.st_ino, status.st_size, status.st_mtim};
+    return FileStamp{status.st_dev, status.st_ino, status.st_size, status.st_mtim, status.st_ctim};
 }
 
 std::unique_ptr<SoundFileDecoder> SoundClips::open(const QString &path)

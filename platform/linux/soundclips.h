@@ -31,6 +31,9 @@ private:
         ino_t inode;
         off_t size;
         timespec modified;
+        // Moves with every write as the modification time does, but no program can set it back,
+        // as touch -r or rsync --inplace -t set back the other after rewriting a file.
+        timespec changed;
 
         bool operator==(const FileStamp &other) const;
     };

@@ -6,7 +6,6 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <future>
 
 namespace platform {
 
@@ -14,6 +13,10 @@ SoundThread::SoundThread()
     : m_loop(pa_mainloop_new())
     , m_wakeUp(eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK))
 {
+    if (!m_loop || m_wakeUp < 0) {
+        m_ended = true;
+        return;
+    }
     pa_mainloop_set_poll_func(m_loop, &SoundThread::poll, this);
     m_thread = std::thread([this] { loop(); });
 }
@@ -21,29 +24,42 @@ SoundThread::SoundThread()
 SoundThread::~SoundThread()
 {
     post({});
-    m_thread.join();
-    pa_mainloop_free(m_loop);
-    close(m_wakeUp);
+    if (m_thread.joinable())
+        m_thread.join();
+    if (m_loop)
+        pa_mainloop_free(m_loop);
+    if (m_wakeUp >= 0)
+        close(m_wakeUp);
 }
 
-void SoundThread::post(std::function<void()> job)
+bool SoundThread::post(std::function<void()> job)
 {
     {
         const std::lock_guard lock(m_mutex);
+        if (m_ended)
+            return false;
         m_jobs.push_back(std::move(job));
     }
     const eventfd_t one = 1;
     eventfd_write(m_wakeUp, one);
+    return true;
 }
 
-void SoundThread::run(std::function<void()> job)
+void SoundThread::run(const std::function<void()> &job)
 {
-    std::promise<void> done;
-    post([&job, &done] {
+    bool ran = false;
+    post([this, &job, &ran] {
         job();
-        done.set_value();
+        const std::lock_guard lock(m_mutex);
+        ran = true;
+        m_settled.notify_all();
     });
-    done.get_future().wait();
+    std::unique_lock lock(m_mutex);
+    m_settled.wait(lock, [this, &ran] { return ran || m_ended; });
+    if (ran)
+        return;
+    lock.unlock();
+    job();
 }
 
 // The loop's own descriptors, and the job counter beside them.
@@ -68,6 +84,13 @@ void SoundThread::loop()
         if (pa_mainloop_iterate(m_loop, 1, nullptr) < 0)
             break;
     }
+    // Whatever ended the loop, no job runs here any more: later ones are refused, and those not
+    // yet taken are dropped once the lock is let go.
+    std::deque<std::function<void()>> dropped;
+    const std::lock_guard lock(m_mutex);
+    m_ended = true;
+    dropped.swap(m_jobs);
+    m_settled.notify_all();
 }
 
 bool SoundThread::runJobs()

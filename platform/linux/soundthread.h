@@ -4,6 +4,7 @@
 
 #include <pulse/mainloop.h>
 
+#include <condition_variable>
 #include <deque>
 #include <functional>
 #include <mutex>
@@ -21,14 +22,19 @@ namespace platform {
 class SoundThread final
 {
 public:
+    // Without a main loop or a way to wake it (out of descriptors, say) no thread starts, and
+    // every job is refused as once the loop has ended.
     SoundThread();
     // Runs the jobs handed before, then ends the thread.
     ~SoundThread();
 
-    // From any thread; returns at once.
-    void post(std::function<void()> job);
-    // Runs job on the thread and waits until it has run; never from the thread itself.
-    void run(std::function<void()> job);
+    // From any thread; returns at once. False when the thread runs no more jobs: its loop could
+    // not be made or has ended, and the job is dropped, as are those handed but not yet taken
+    // when the loop ends.
+    bool post(std::function<void()> job);
+    // Runs job on the thread and waits until it has run; never from the thread itself. Once the
+    // thread runs no more jobs, nothing touches the loop any more: job then runs here instead.
+    void run(const std::function<void()> &job);
 
     // The main loop's interface, for the thread's own jobs and callbacks only.
     pa_mainloop_api *api() const { return pa_mainloop_get_api(m_loop); }
@@ -45,7 +51,11 @@ private:
     // Counts the jobs handed and not yet taken; a count above zero ends the loop's poll.
     const int m_wakeUp;
     std::mutex m_mutex;
+    // Told when a job of run() has run, and when the loop has ended.
+    std::condition_variable m_settled;
     std::deque<std::function<void()>> m_jobs;
+    // Set once the thread takes no more jobs.
+    bool m_ended = false;
     // The descriptors of the last poll, kept so that a poll allocates nothing.
     std::vector<pollfd> m_polled;
     std::thread m_thread;

@@ -1,6 +1,7 @@
 #include "platform/soundengine.h"
 
 #include "soundfiles.h"
+#include "tests/namedcases.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -14,7 +15,10 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cctype>
@@ -22,6 +26,7 @@
 #include <ostream>
 #include <string>
 #include <utility>
+#include <vector>
 
 namespace {
 
@@ -38,6 +43,11 @@ protected:
     {
         ASSERT_TRUE(inputs.isValid() && outputs.isValid() && scratch.isValid());
         qputenv("AMPELORA_SOUND_OUTPUT", QFile::encodeName(outputs.path()));
+        start();
+    }
+
+    void start()
+    {
         ASSERT_TRUE(engine->init());
         engine->setFailureHandler([this](SoundHandle stream, const QString &path) {
             failures.append({stream, path});
@@ -287,6 +297,63 @@ TEST_F(SoundEngineTest, FailedStreamsLeaveNoDescriptorOpen)
     EXPECT_EQ(engine->streamCount(), 0);
     EXPECT_EQ(openDescriptors(), before);
 }
+
+// Lowers this process's limit of open descriptors, while it lives, so that only so many more open.
+class DescriptorLimit final
+{
+public:
+    explicit DescriptorLimit(int more)
+    {
+        getrlimit(RLIMIT_NOFILE, &m_saved);
+        // A new descriptor takes the lowest free number, and the limit is on that number: the
+        // limit is the free number that comes after those left to open.
+        std::vector<int> lowestFree;
+        for (int taken = 0; taken <= more; ++taken)
+            lowestFree.push_back(fcntl(0, F_DUPFD_CLOEXEC, 0));
+        for (const int descriptor : lowestFree)
+            close(descriptor);
+        rlimit lowered = m_saved;
+        lowered.rlim_cur = rlim_t(lowestFree.back());
+        setrlimit(RLIMIT_NOFILE, &lowered);
+    }
+    ~DescriptorLimit() { setrlimit(RLIMIT_NOFILE, &m_saved); }
+    Q_DISABLE_COPY_MOVE(DescriptorLimit)
+
+private:
+    rlimit m_saved{};
+};
+
+struct ThreadlessCase
+{
+    const char *name;
+    // Descriptors that open while the engine is made; the next one fails.
+    int descriptors;
+};
+
+class ThreadlessEngineTest : public SoundEngineTest,
+                             public testing::WithParamInterface<ThreadlessCase>
+{
+};
+
+// Out of descriptors when the engine is made, its sound thread gets no main loop (whose pipe takes
+// two) or no counter to be woken by: its sounds still play, elsewhere, and the engine ends. A
+// hang or a crash is the failure.
+TEST_P(ThreadlessEngineTest, PlaysElsewhere)
+{
+    const QString input = tone(u"tone.wav"_qs, 0.3);
+    {
+        const DescriptorLimit limit(GetParam().descriptors);
+        engine = platform::CreateSoundEngine();
+    }
+    start();
+
+    playToTheEnd(input);
+}
+
+INSTANTIATE_TEST_SUITE_P(OutOfDescriptors, ThreadlessEngineTest,
+                         testing::Values(ThreadlessCase{"NoMainLoop", 0},
+                                         ThreadlessCase{"NoWakeUpCounter", 2}),
+                         caseName<ThreadlessCase>);
 
 TEST_F(SoundEngineTest, ShutdownFreesEveryStreamUntilInitAgain)
 {

@@ -2,6 +2,7 @@
 #include "platform/linux/soundfiledecoder.h"
 
 #include "soundfiles.h"
+#include "tests/namedcases.h"
 
 #include <QDir>
 #include <QFile>
@@ -10,9 +11,13 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+
 #include <cmath>
 #include <memory>
 #include <string>
+#include <tuple>
 #include <vector>
 
 namespace {
@@ -158,9 +163,110 @@ TEST(SoundFileDecoderRefusalTest, OpensNothingItCannotDecode)
     }
 }
 
-// A file that changes or goes after its sound was kept is heard as it is now, and a sound too long
-// to keep plays whole, as do several kept at once.
-TEST(SoundClipsTest, FollowTheFilesAsTheyAreNow)
+timespec changeTime(const QString &path)
+{
+    struct stat status = {};
+    ::stat(QFile::encodeName(path).constData(), &status);
+    return status.st_ctim;
+}
+
+// Waits until the file system's clock, which moves a few milliseconds at a time, has passed the
+// file's last change, so that a change made now has a time of its own.
+void waitForTheClockToPass(const QString &path)
+{
+    const timespec changed = changeTime(path);
+    const QString probe = path + u".probe"_qs;
+    timespec probed{};
+    do {
+        QFile file(probe);
+        file.open(QIODevice::WriteOnly);
+        file.write("x");
+        file.close();
+        probed = changeTime(probe);
+    } while (std::tie(probed.tv_sec, probed.tv_nsec) <= std::tie(changed.tv_sec, changed.tv_nsec));
+    QFile::remove(probe);
+}
+
+enum class Change {
+    Rewritten,
+    Removed,
+    // The same length, its second half silenced: what an editor saving in place may do.
+    RewrittenInPlace,
+    // The same, with its modification time set back as `touch -r` or `rsync --inplace -t` do.
+    RewrittenInPlaceWithItsTimeKept,
+};
+
+struct ChangeCase
+{
+    const char *name;
+    Change change;
+};
+
+void change(const QString &path, Change change)
+{
+    switch (change) {
+    case Change::Rewritten:
+        ASSERT_TRUE(makeTone(path, 0.3));
+        return;
+    case Change::Removed:
+        ASSERT_TRUE(QFile::remove(path));
+        return;
+    case Change::RewrittenInPlace:
+    case Change::RewrittenInPlaceWithItsTimeKept:
+        break;
+    }
+    struct stat before = {};
+    ASSERT_EQ(::stat(QFile::encodeName(path).constData(), &before), 0);
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+    ASSERT_TRUE(file.seek(file.size() / 2));
+    file.write(QByteArray(file.size() - file.size() / 2, '\0'));
+    file.close();
+    if (change == Change::RewrittenInPlaceWithItsTimeKept) {
+        const timespec times[2] = {{0, UTIME_OMIT}, before.st_mtim};
+        ASSERT_EQ(::utimensat(AT_FDCWD, QFile::encodeName(path).constData(), times, 0), 0);
+    }
+}
+
+class SoundClipsChangeTest : public testing::TestWithParam<ChangeCase>
+{
+};
+
+// A file that changes or goes after its sound was kept is heard as it is now, however it changed.
+TEST_P(SoundClipsChangeTest, FileIsHeardAsItIsNow)
+{
+    QTemporaryDir inputs;
+    ASSERT_TRUE(inputs.isValid());
+    const QString path = inputs.filePath(u"changed.wav"_qs);
+    ASSERT_TRUE(makeTone(path, 0.6));
+    SoundClips clips;
+    const std::unique_ptr<SoundFileDecoder> first = clips.open(path);
+    ASSERT_TRUE(first);
+    const Decoded before = decodeAll(*first);
+    waitForTheClockToPass(path);
+
+    change(path, GetParam().change);
+
+    const std::unique_ptr<SoundFileDecoder> file = SoundFileDecoder::open(path);
+    const std::unique_ptr<SoundFileDecoder> kept = clips.open(path);
+    ASSERT_EQ(kept == nullptr, file == nullptr);
+    if (!file)
+        return;
+    const Decoded now = decodeAll(*file);
+    ASSERT_NE(now.samples, before.samples) << "the change changed no sound";
+    EXPECT_TRUE(decodeAll(*kept).samples == now.samples) << "the sound kept from before";
+}
+
+INSTANTIATE_TEST_SUITE_P(Changes, SoundClipsChangeTest,
+                         testing::Values(ChangeCase{"Rewritten", Change::Rewritten},
+                                         ChangeCase{"Removed", Change::Removed},
+                                         ChangeCase{"RewrittenInPlace", Change::RewrittenInPlace},
+                                         ChangeCase{"RewrittenInPlaceWithItsTimeKept",
+                                                    Change::RewrittenInPlaceWithItsTimeKept}),
+                         caseName<ChangeCase>);
+
+// A sound too long to keep plays whole, as do several kept at once.
+TEST(SoundClipsTest, LongAndSeveralSoundsPlayWhole)
 {
     QTemporaryDir inputs;
     ASSERT_TRUE(inputs.isValid());
@@ -169,14 +275,6 @@ TEST(SoundClipsTest, FollowTheFilesAsTheyAreNow)
         const std::unique_ptr<SoundFileDecoder> decoder = clips.open(path);
         return decoder ? decodeAll(*decoder).seconds() : -1.0;
     };
-    const QString changed = inputs.filePath(u"changed.wav"_qs);
-    ASSERT_TRUE(makeTone(changed, 0.6));
-    EXPECT_NEAR(secondsOf(changed), 0.6, 0.01);
-    ASSERT_TRUE(makeTone(changed, 0.3));
-    EXPECT_NEAR(secondsOf(changed), 0.3, 0.01);
-    ASSERT_TRUE(QFile::remove(changed));
-    EXPECT_EQ(clips.open(changed), nullptr);
-
     const QString longSound = inputs.filePath(u"long.wav"_qs);
     ASSERT_TRUE(makeTone(longSound, 6));
     for (int opened = 0; opened < 2; ++opened)

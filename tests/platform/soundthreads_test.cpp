@@ -1,3 +1,4 @@
+#include "platform/linux/soundthread.h"
 #include "platform/soundengine.h"
 
 #include "soundfiles.h"
@@ -11,6 +12,7 @@
 
 #include <atomic>
 #include <memory>
+#include <thread>
 
 namespace {
 
@@ -66,6 +68,26 @@ TEST(SoundThreadsTest, PluginsLoadOffTheCallingThread)
     EXPECT_EQ(duringCalls, 0);
     EXPECT_EQ(loading.onTestThread, 0);
     EXPECT_GT(loading.elsewhere, 0) << "no plugin loading seen at all";
+}
+
+// Whatever ends the thread's loop (here its own quit, as a failed poll would), nothing waits for it
+// afterwards: a job handed to run() then runs on the caller, one posted is refused, and the
+// thread ends. A hang is the failure.
+TEST(SoundThreadTest, WaitsForNothingOnceItsLoopHasEnded)
+{
+    platform::SoundThread thread;
+    thread.run([&thread] { thread.api()->quit(thread.api(), 0); });
+
+    std::thread::id ranOn;
+    int runs = 0;
+    thread.run([&] {
+        ranOn = std::this_thread::get_id();
+        ++runs;
+    });
+
+    EXPECT_EQ(runs, 1);
+    EXPECT_EQ(ranOn, std::this_thread::get_id());
+    EXPECT_FALSE(thread.post([] {}));
 }
 
 } // namespace
