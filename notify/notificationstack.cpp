@@ -118,17 +118,3 @@ void TNotificationStack::Close(TNotificationWindow *window)
 
     UpdatePositions();
 }
-
-void TNotificationStack::CloseAll(bool animate)
-{
-    for (qsizetype i = FList.size() - 1; i >= 0; --i) {
-        TNotificationWindow *window = FList.at(i);
-        if (animate) {
-            window->Close();
-        } else {
-            window->hide();
-            window->deleteLater();
-            FList.removeAt(i);
-        }
-    }
-}

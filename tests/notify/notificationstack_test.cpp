@@ -213,8 +213,9 @@ TEST_F(NotificationStackTest, ClosingTheActiveWindowActivatesTheOneAddedBeforeIt
         ASSERT_TRUE(QTest::qWaitForWindowActive(windows[closed]));
         windows[closed]->Close();
         EXPECT_TRUE(QTest::qWaitForWindowActive(windows[activated])) << closed;
-        stack.CloseAll(false);
-        clock.run(16);
+        for (const auto &window : windows)
+            window->Close();
+        clock.run(500);
     }
 }
 
@@ -271,34 +272,6 @@ TEST_F(NotificationStackTest, NoWindowRefusesTheApplicationsQuit)
     EXPECT_TRUE(accepted);
     for (const auto &window : windows)
         EXPECT_FALSE(window->isVisible());
-}
-
-TEST_F(NotificationStackTest, CloseAllWithoutAnimationEmptiesTheStackAtOnce)
-{
-    auto windows = addSettled(3);
-    stack.CloseAll(false);
-    EXPECT_TRUE(stack.List().isEmpty());
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    for (const auto &window : windows)
-        EXPECT_TRUE(window.isNull());
-
-    stack.CloseAll(false);
-    stack.CloseAll(true);
-    EXPECT_TRUE(stack.List().isEmpty());
-}
-
-TEST_F(NotificationStackTest, CloseAllWithAnimationSlidesEveryWindowOut)
-{
-    auto windows = addSettled(3);
-    stack.CloseAll(true);
-    EXPECT_TRUE(stack.List().isEmpty());
-    for (const auto &window : windows) {
-        EXPECT_TRUE(window->isClosed());
-        EXPECT_TRUE(window->isVisible());
-    }
-    clock.run(500);
-    for (const auto &window : windows)
-        EXPECT_TRUE(window.isNull());
 }
 
 TEST_F(NotificationStackTest, CloseTimeoutWaitsWhileThePointerRestsOnTheWindow)
@@ -374,10 +347,13 @@ TEST_F(NotificationStackTest, ReleasingTheStackReleasesEveryWindowItStillHas)
         leaving = new TestWindow;
         local.Add(leaving);
         clock.run(1000);
+        // Single ticks: the destruction of released windows waits for the event loop.
+        released->Close();
+        clock.advance(400);
+        ASSERT_EQ(WindowAnimator::of(released)->opacity(), 0) << "its fade-out has ended";
         leaving->Close();
-        clock.run(100);
+        clock.advance(100);
         ASSERT_FALSE(leaving.isNull()) << "mid fade-out";
-        local.CloseAll(false);
         listed = new TestWindow;
         local.Add(listed);
         ASSERT_FALSE(released.isNull()) << "release requested, not done yet";
