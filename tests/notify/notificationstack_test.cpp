@@ -193,6 +193,22 @@ TEST_F(NotificationStackTest, ClosingSlidesRightFadesOutAndReleasesAfterTheFade)
     EXPECT_TRUE(window.isNull()) << "destroyed when the 300 ms fade-out ends";
 }
 
+TEST_F(NotificationStackTest, ClosingStopsTheArrivalWhereItIs)
+{
+    // The older of two windows, still rising for 900 ms and fading in for 700 ms.
+    const auto closed = add();
+    add();
+    clock.run(100);
+    const int top = closed->y();
+    closed->Close();
+    // Ticks alone, which hold back the window's release: whatever else still ran on it would show.
+    for (int ms = 0; ms < 1000; ms += 16)
+        clock.advance(16);
+    ASSERT_FALSE(closed.isNull());
+    EXPECT_EQ(closed->pos(), QPoint(right(), top));
+    EXPECT_EQ(WindowAnimator::of(closed)->opacity(), 0);
+}
+
 TEST_F(NotificationStackTest, ClosingTwiceDoesNothingTheSecondTime)
 {
     auto windows = addSettled(2);
@@ -299,6 +315,21 @@ TEST_F(NotificationStackTest, CloseTimeoutCountsOnlyItsStateWhenItRunsOut)
     EXPECT_FALSE(window->isClosed()) << "hovered when the countdown ran out";
     QCursor::setPos(area().topLeft());
     clock.run(1300);
+    EXPECT_TRUE(window->isClosed());
+}
+
+TEST_F(NotificationStackTest, ANewTimeoutLeavesAPendingRecheckToRestartTheCountdown)
+{
+    const auto window = addSettled(1).front();
+    QCursor::setPos(window->geometry().center());
+    window->setCloseTimeout(1000);
+    clock.run(48);
+    // Its countdown starts now, and again when the re-check due at 100 ms finds the pointer gone.
+    QCursor::setPos(area().topLeft());
+    window->setCloseTimeout(3000);
+    clock.run(3032);
+    EXPECT_FALSE(window->isClosed()) << "the re-check restarted the countdown";
+    clock.run(100);
     EXPECT_TRUE(window->isClosed());
 }
 
