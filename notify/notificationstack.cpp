@@ -14,7 +14,9 @@ namespace {
 
 constexpr int LayoutAnimation = 123;
 constexpr int FadeInAnimation = 456;
-constexpr int CloseAnimation = 0;
+// The close's slide and fade. Nothing cancels by it: the close first stops every animation of the
+// window.
+constexpr int CloseAnimation = 789;
 
 } // namespace
 
@@ -101,7 +103,7 @@ void TNotificationStack::Close(TNotificationWindow *window)
         return;
 
     WindowAnimator *animator = WindowAnimator::of(window);
-    animator->cancelAnimations(CloseAnimation);
+    animator->cancelAllAnimations();
     animator->animatePosition(workAreaRight(), animator->position().y(),
                               OutPositionAnimationDuration, EaseCurve::OutCubic, CloseAnimation);
     // Released after its pending events, never inside the animation's own callback.
@@ -117,18 +119,4 @@ void TNotificationStack::Close(TNotificationWindow *window)
         FList.at(index > 0 ? index - 1 : 0)->activateWindow();
 
     UpdatePositions();
-}
-
-void TNotificationStack::CloseAll(bool animate)
-{
-    for (qsizetype i = FList.size() - 1; i >= 0; --i) {
-        TNotificationWindow *window = FList.at(i);
-        if (animate) {
-            window->Close();
-        } else {
-            window->hide();
-            window->deleteLater();
-            FList.removeAt(i);
-        }
-    }
 }

@@ -29,8 +29,6 @@ public:
     // Slides the window out to the right and fades it out, then releases it; the windows above
     // it drop into the gap. Does nothing for a window that is not listed.
     void Close(TNotificationWindow *window);
-    // Closes every window: with their animations, or released at once without.
-    void CloseAll(bool animate);
 
     // The open windows, oldest first.
     const QList<TNotificationWindow *> &List() const { return FList; }

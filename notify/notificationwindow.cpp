@@ -14,7 +14,8 @@
 namespace {
 
 constexpr int CloseTimeoutDelay = 779;
-constexpr int RecheckDelay = 0;
+// Apart from the countdown: a new timeout cancels a running countdown, never a pending re-check.
+constexpr int RecheckDelay = 780;
 constexpr int RecheckMs = 100;
 
 } // namespace

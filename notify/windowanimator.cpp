@@ -9,6 +9,7 @@
 #include <QWindow>
 
 #include <algorithm>
+#include <optional>
 #include <utility>
 
 namespace {
@@ -49,15 +50,15 @@ void start(QAbstractAnimation *run, std::function<void()> done)
     run->start(QAbstractAnimation::DeleteWhenStopped);
 }
 
-// Stops the animator's runs of type Run tagged id, or all of them when id is 0, that are of the
-// kind asked for.
+// Stops the animator's runs of type Run that are of the kind asked for and tagged id, or of
+// every tag without one.
 template <typename Run, typename Matches>
-void cancel(WindowAnimator *animator, int id, Matches matches)
+void cancel(WindowAnimator *animator, std::optional<int> id, Matches matches)
 {
     // A stopped run is only scheduled for deletion, so the list stays valid while stopping.
     const QList<Run *> runs = animator->findChildren<Run *>(QString(), Qt::FindDirectChildrenOnly);
     for (Run *run : runs) {
-        if ((id == 0 || run->id() == id) && matches(run))
+        if ((!id || run->id() == *id) && matches(run))
             run->stop();
     }
 }
@@ -65,6 +66,13 @@ void cancel(WindowAnimator *animator, int id, Matches matches)
 bool isUnshownFade(const WindowDelay *run)
 {
     return run->kind() == WindowDelay::Kind::UnshownFade;
+}
+
+// Stops the animator's slides and fades tagged id, or of every tag without one.
+void cancelAnimationsOf(WindowAnimator *animator, std::optional<int> id)
+{
+    cancel<WindowTween>(animator, id, [](const WindowTween *) { return true; });
+    cancel<WindowDelay>(animator, id, isUnshownFade);
 }
 
 } // namespace
@@ -146,8 +154,12 @@ void WindowAnimator::animateOpacity(int target, int durationMs, EaseCurve curve,
 
 void WindowAnimator::cancelAnimations(int id)
 {
-    cancel<WindowTween>(this, id, [](const WindowTween *) { return true; });
-    cancel<WindowDelay>(this, id, isUnshownFade);
+    cancelAnimationsOf(this, id);
+}
+
+void WindowAnimator::cancelAllAnimations()
+{
+    cancelAnimationsOf(this, std::nullopt);
 }
 
 void WindowAnimator::startDelay(int ms, int id, std::function<void()> callback)

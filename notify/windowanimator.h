@@ -38,14 +38,16 @@ public:
     void animateOpacity(int target, int durationMs, EaseCurve curve, int id,
                         std::function<void()> done = {});
 
-    // Stops the running animations tagged id, or all when id is 0, where they are: no jump to the
-    // end, no completion callback.
+    // Stops the running animations tagged id where they are: no jump to the end, no completion
+    // callback.
     void cancelAnimations(int id);
+    // The same for every running animation, whatever its tag.
+    void cancelAllAnimations();
 
     // Calls callback once after ms milliseconds, unless cancelled first. A delay costs no ticks
     // of the animation timer.
     void startDelay(int ms, int id, std::function<void()> callback);
-    // Cancels the pending delays tagged id, or all when id is 0.
+    // Cancels the pending delays tagged id.
     void cancelDelays(int id);
 
     // The window's opacity in whole steps of 0 to 255.

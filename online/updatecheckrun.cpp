@@ -13,6 +13,7 @@ UpdateCheckRun::UpdateCheckRun(std::function<UpdateCheckContext()> context, QObj
 {
     TimerChecker.setObjectName(u"TimerChecker"_qs);
     TimerChecker.setInterval(1000);
+    TimerChecker.setSingleShot(true);
     connect(&TimerChecker, &QTimer::timeout, this, &UpdateCheckRun::TimerCheckerTimer);
     connect(this, &UpdateCheckRun::updateToAnnounce, this, &UpdateCheckRun::showPopup);
 }
@@ -26,16 +27,18 @@ void UpdateCheckRun::start()
 
 void UpdateCheckRun::TimerCheckerTimer()
 {
-    // The first tick starts the check; the timer stops once it has finished, so no tick comes
-    // after the checker is gone.
-    if (!m_checker) {
-        m_checker = std::make_unique<TChecker>(m_context());
-        m_checker->start();
+    if (std::exchange(CheckerStarted, true))
         return;
-    }
-    if (!m_checker->CheckFinished())
-        return;
-    TimerChecker.stop();
+    m_checker = std::make_unique<TChecker>(m_context());
+    // Queued to the GUI thread: the event that carries it orders the worker's writes before the
+    // reads here, and lets the handler release the thread that sent it.
+    connect(m_checker.get(), &QThread::finished, this, &UpdateCheckRun::finishCheck,
+            Qt::QueuedConnection);
+    m_checker->start();
+}
+
+void UpdateCheckRun::finishCheck()
+{
     UpdateCheckResult result = std::move(m_checker->result());
     m_checker.reset();
     m_updateStore = std::move(result.store);

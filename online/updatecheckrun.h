@@ -14,10 +14,10 @@ class TNewVer;
 class UpdateStore;
 
 // The update check of this run, from start to popup: TimerChecker starts the check on its worker
-// thread a second after start(), then looks once a second whether it has finished. The finished
-// check tells whether "Update Notifications" is on and, the first time a version is to be
-// announced, shows it in the update popup. Owns the timer, the worker, the store the worker
-// opened and the popup.
+// thread a second after start(), and the worker's end is heard as it comes. The finished check
+// tells whether "Update Notifications" is on and, the first time a version is to be announced,
+// shows it in the update popup. Owns the timer, the worker, the store the worker opened and the
+// popup.
 class UpdateCheckRun final : public QObject
 {
     Q_OBJECT
@@ -27,9 +27,9 @@ public:
     explicit UpdateCheckRun(std::function<UpdateCheckContext()> context, QObject *parent = nullptr);
     ~UpdateCheckRun() override;
 
-    // The first tick comes a second from now.
+    // The one tick comes a second from now.
     void start();
-    // The first tick starts the check; later ticks look whether it has finished.
+    // Starts the check, once a run: a tick given by hand before the timer's own takes its place.
     void TimerCheckerTimer();
 
     // "Update Notifications", for the next start; no check is made or cancelled now. Only once the
@@ -46,10 +46,13 @@ signals:
 private:
     Q_DISABLE_COPY_MOVE(UpdateCheckRun)
 
+    // The worker has ended: its result is the GUI thread's from now on.
+    void finishCheck();
     void showPopup(const QString &version, const QString &url);
 
     const std::function<UpdateCheckContext()> m_context;
     QTimer TimerChecker;
+    bool CheckerStarted = false;
     // Destroyed, it ends a wait on the network, so the program leaves promptly.
     std::unique_ptr<TChecker> m_checker;
     // Taken from the finished check, open for the rest of the run.

@@ -1,7 +1,5 @@
 #include "updatecheckthread.h"
 
-#include <QtGlobal>
-
 #include <utility>
 
 TChecker::TChecker(UpdateCheckContext context, QObject *parent)
@@ -18,15 +16,7 @@ TChecker::~TChecker()
     wait();
 }
 
-UpdateCheckResult &TChecker::result()
-{
-    Q_ASSERT(CheckFinished());
-    return m_result;
-}
-
 void TChecker::run()
 {
-    m_finished.store(false, std::memory_order_relaxed);
     m_result = CheckNow(m_context);
-    m_finished.store(true, std::memory_order_release);
 }

@@ -4,11 +4,10 @@
 
 #include <QThread>
 
-#include <atomic>
-
-// The update check's worker thread: runs CheckNow once and hands its result to the GUI thread,
-// which polls CheckFinished. Destroying it while the check still waits on the network ends the
-// wait at once and lets the check finish, so the program can always leave promptly.
+// The update check's worker thread: runs CheckNow once and keeps its result for the GUI thread,
+// which takes it once it hears finished(). Destroying it while the check still waits on the
+// network ends the wait at once and lets the check finish, so the program can always leave
+// promptly.
 class TChecker final : public QThread
 {
     Q_OBJECT
@@ -17,14 +16,12 @@ public:
     explicit TChecker(UpdateCheckContext context, QObject *parent = nullptr);
     ~TChecker() override;
 
-    // Set as the thread's last step, with release semantics; read with acquire semantics, so
-    // that the result is complete once it reads true.
-    bool CheckFinished() const { return m_finished.load(std::memory_order_acquire); }
-    // Only once CheckFinished(); the GUI thread may take the store out of it.
-    UpdateCheckResult &result();
+    // Only once finished() has been heard through a queued connection, or wait() has returned:
+    // either comes after the check's last write. The GUI thread may take the store out of it.
+    UpdateCheckResult &result() { return m_result; }
 
 protected:
-    // Execute: the check, and then CheckFinished.
+    // Execute: the check.
     void run() override;
 
 private:
@@ -32,5 +29,4 @@ private:
 
     const UpdateCheckContext m_context;
     UpdateCheckResult m_result;
-    std::atomic<bool> m_finished{false};
 };

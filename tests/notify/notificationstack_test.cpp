@@ -193,6 +193,22 @@ TEST_F(NotificationStackTest, ClosingSlidesRightFadesOutAndReleasesAfterTheFade)
     EXPECT_TRUE(window.isNull()) << "destroyed when the 300 ms fade-out ends";
 }
 
+TEST_F(NotificationStackTest, ClosingStopsTheArrivalWhereItIs)
+{
+    // The older of two windows, still rising for 900 ms and fading in for 700 ms.
+    const auto closed = add();
+    add();
+    clock.run(100);
+    const int top = closed->y();
+    closed->Close();
+    // Ticks alone, which hold back the window's release: whatever else still ran on it would show.
+    for (int ms = 0; ms < 1000; ms += 16)
+        clock.advance(16);
+    ASSERT_FALSE(closed.isNull());
+    EXPECT_EQ(closed->pos(), QPoint(right(), top));
+    EXPECT_EQ(WindowAnimator::of(closed)->opacity(), 0);
+}
+
 TEST_F(NotificationStackTest, ClosingTwiceDoesNothingTheSecondTime)
 {
     auto windows = addSettled(2);
@@ -213,8 +229,9 @@ TEST_F(NotificationStackTest, ClosingTheActiveWindowActivatesTheOneAddedBeforeIt
         ASSERT_TRUE(QTest::qWaitForWindowActive(windows[closed]));
         windows[closed]->Close();
         EXPECT_TRUE(QTest::qWaitForWindowActive(windows[activated])) << closed;
-        stack.CloseAll(false);
-        clock.run(16);
+        for (const auto &window : windows)
+            window->Close();
+        clock.run(500);
     }
 }
 
@@ -273,34 +290,6 @@ TEST_F(NotificationStackTest, NoWindowRefusesTheApplicationsQuit)
         EXPECT_FALSE(window->isVisible());
 }
 
-TEST_F(NotificationStackTest, CloseAllWithoutAnimationEmptiesTheStackAtOnce)
-{
-    auto windows = addSettled(3);
-    stack.CloseAll(false);
-    EXPECT_TRUE(stack.List().isEmpty());
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    for (const auto &window : windows)
-        EXPECT_TRUE(window.isNull());
-
-    stack.CloseAll(false);
-    stack.CloseAll(true);
-    EXPECT_TRUE(stack.List().isEmpty());
-}
-
-TEST_F(NotificationStackTest, CloseAllWithAnimationSlidesEveryWindowOut)
-{
-    auto windows = addSettled(3);
-    stack.CloseAll(true);
-    EXPECT_TRUE(stack.List().isEmpty());
-    for (const auto &window : windows) {
-        EXPECT_TRUE(window->isClosed());
-        EXPECT_TRUE(window->isVisible());
-    }
-    clock.run(500);
-    for (const auto &window : windows)
-        EXPECT_TRUE(window.isNull());
-}
-
 TEST_F(NotificationStackTest, CloseTimeoutWaitsWhileThePointerRestsOnTheWindow)
 {
     const auto window = addSettled(1).front();
@@ -326,6 +315,21 @@ TEST_F(NotificationStackTest, CloseTimeoutCountsOnlyItsStateWhenItRunsOut)
     EXPECT_FALSE(window->isClosed()) << "hovered when the countdown ran out";
     QCursor::setPos(area().topLeft());
     clock.run(1300);
+    EXPECT_TRUE(window->isClosed());
+}
+
+TEST_F(NotificationStackTest, ANewTimeoutLeavesAPendingRecheckToRestartTheCountdown)
+{
+    const auto window = addSettled(1).front();
+    QCursor::setPos(window->geometry().center());
+    window->setCloseTimeout(1000);
+    clock.run(48);
+    // Its countdown starts now, and again when the re-check due at 100 ms finds the pointer gone.
+    QCursor::setPos(area().topLeft());
+    window->setCloseTimeout(3000);
+    clock.run(3032);
+    EXPECT_FALSE(window->isClosed()) << "the re-check restarted the countdown";
+    clock.run(100);
     EXPECT_TRUE(window->isClosed());
 }
 
@@ -374,10 +378,13 @@ TEST_F(NotificationStackTest, ReleasingTheStackReleasesEveryWindowItStillHas)
         leaving = new TestWindow;
         local.Add(leaving);
         clock.run(1000);
+        // Single ticks: the destruction of released windows waits for the event loop.
+        released->Close();
+        clock.advance(400);
+        ASSERT_EQ(WindowAnimator::of(released)->opacity(), 0) << "its fade-out has ended";
         leaving->Close();
-        clock.run(100);
+        clock.advance(100);
         ASSERT_FALSE(leaving.isNull()) << "mid fade-out";
-        local.CloseAll(false);
         listed = new TestWindow;
         local.Add(listed);
         ASSERT_FALSE(released.isNull()) << "release requested, not done yet";

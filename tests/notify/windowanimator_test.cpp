@@ -113,7 +113,7 @@ TEST_F(WindowAnimatorTest, ANewAnimationStartsWhereTheWindowIs)
     ASSERT_EQ(window.pos(), QPoint(49, 0));
     ASSERT_EQ(animator->opacity(), 124);
 
-    animator->cancelAnimations(0);
+    animator->cancelAllAnimations();
     animator->animatePosition(200, 50, 1000, EaseCurve::OutCubic, 1);
     animator->animateOpacity(0, 1000, EaseCurve::OutCubic, 2);
     clock.advance(200);
@@ -137,17 +137,20 @@ TEST_F(WindowAnimatorTest, CancellingStopsTheTaggedAnimationsWhereTheyAre)
 {
     const struct
     {
-        int cancelId;
+        const char *name;
+        void (*cancel)(WindowAnimator *);
         bool slideStops;
         bool fadeStops;
     } cases[] = {
-        {1, true, false},
-        {2, false, true},
-        {0, true, true},
-        {3, false, false},
+        {"tag 1", [](WindowAnimator *a) { a->cancelAnimations(1); }, true, false},
+        {"tag 2", [](WindowAnimator *a) { a->cancelAnimations(2); }, false, true},
+        {"tag 3", [](WindowAnimator *a) { a->cancelAnimations(3); }, false, false},
+        {"tag 0, a tag like any other", [](WindowAnimator *a) { a->cancelAnimations(0); }, false,
+         false},
+        {"all", [](WindowAnimator *a) { a->cancelAllAnimations(); }, true, true},
     };
     for (const auto &c : cases) {
-        SCOPED_TRACE(c.cancelId);
+        SCOPED_TRACE(c.name);
         QWidget animatedWindow;
         animatedWindow.move(0, 0);
         animatedWindow.setWindowOpacity(0);
@@ -156,7 +159,7 @@ TEST_F(WindowAnimatorTest, CancellingStopsTheTaggedAnimationsWhereTheyAre)
         windowAnimator->animatePosition(100, 0, 1000, EaseCurve::OutCubic, 1);
         windowAnimator->animateOpacity(255, 1000, EaseCurve::OutCubic, 2, [&] { ++fadeDone; });
         clock.advance(200);
-        windowAnimator->cancelAnimations(c.cancelId);
+        c.cancel(windowAnimator);
         clock.advance(500);
         clock.advance(500);
         EXPECT_EQ(animatedWindow.x(), c.slideStops ? 49 : 100);
@@ -232,28 +235,28 @@ TEST_F(WindowAnimatorTest, CancellingDelaysTakesOnlyTheTaggedOnes)
         std::optional<int> cancelId;
         bool fires779;
         bool fires780;
-        bool firesUntagged;
+        bool fires0;
     } cases[] = {
         {std::nullopt, true, true, true},
         {779, false, true, true},
         {780, true, false, true},
-        {0, false, false, false},
+        {0, true, true, false}, // a tag like any other
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.cancelId.value_or(-1));
         int fired779 = 0;
         int fired780 = 0;
-        int firedUntagged = 0;
+        int fired0 = 0;
         animator->startDelay(300, 779, [&] { ++fired779; });
         animator->startDelay(400, 780, [&] { ++fired780; });
-        animator->startDelay(500, 0, [&] { ++firedUntagged; });
+        animator->startDelay(500, 0, [&] { ++fired0; });
         clock.advance(100);
         if (c.cancelId)
             animator->cancelDelays(*c.cancelId);
         clock.advance(1000);
         EXPECT_EQ(fired779, c.fires779 ? 1 : 0);
         EXPECT_EQ(fired780, c.fires780 ? 1 : 0);
-        EXPECT_EQ(firedUntagged, c.firesUntagged ? 1 : 0);
+        EXPECT_EQ(fired0, c.fires0 ? 1 : 0);
     }
 }
 
@@ -373,7 +376,7 @@ TEST_F(WindowAnimatorTest, ACallbackMayCancelAndStartAnimations)
     animator->animateOpacity(128, 1000, EaseCurve::OutCubic, 2, [&] { ++cancelledDone; });
     animator->animatePosition(100, 0, 1000, EaseCurve::OutCubic, 2);
     animator->animateOpacity(255, 400, EaseCurve::OutCubic, 1, [&] {
-        animator->cancelAnimations(0);
+        animator->cancelAllAnimations();
         animator->animateOpacity(0, 200, EaseCurve::OutCubic, 3, [&] { ++fadedOut; });
     });
     clock.advance(400);
@@ -415,7 +418,7 @@ TEST(WindowAnimatorTimerTest, PendingDelaysAloneLeaveTheAnimationTimerAsleep)
     WindowAnimator *animator = WindowAnimator::of(&window);
     int fired = 0;
     animator->startDelay(5000, 779, [&] { ++fired; });
-    animator->startDelay(100, 0, [&] { ++fired; });
+    animator->startDelay(100, 780, [&] { ++fired; });
     WatchedAnimationDriver::settle();
     EXPECT_FALSE(driver.isRunning()) << "waiting for delays needs no ticks";
 
@@ -423,7 +426,7 @@ TEST(WindowAnimatorTimerTest, PendingDelaysAloneLeaveTheAnimationTimerAsleep)
     WatchedAnimationDriver::settle();
     EXPECT_TRUE(driver.isRunning()) << "a fade ticks";
 
-    animator->cancelAnimations(0);
+    animator->cancelAllAnimations();
     driver.advance();
     WatchedAnimationDriver::settle();
     EXPECT_FALSE(driver.isRunning()) << "asleep again once only delays are left";

@@ -179,7 +179,7 @@ TEST_F(WindowSlideScreenTest, OpacityGoesToTheDisplayOnlyWhileACompositingManage
     EXPECT_EQ(animator->opacity(), 100);
     EXPECT_EQ(opacityOnDisplay(window), std::nullopt);
     animator->animateOpacity(0, 100, EaseCurve::OutSine, 2, [&] { ++fadesDone; });
-    animator->cancelDelays(0);
+    animator->cancelDelays(2);
     clock.advance(50);
     animator->cancelAnimations(2);
     clock.run(100);

@@ -88,7 +88,7 @@ TEST_F(UpdateCheckServerTest, LeavingWhileTheServerStallsEndsTheCheck)
         for (int wait = 0; wait < 2000 && newRequests().isEmpty(); ++wait)
             QTest::qWait(5);
         ASSERT_EQ(newRequests().size(), 1);
-        EXPECT_FALSE(checker.CheckFinished());
+        EXPECT_FALSE(checker.isFinished());
     }
 }
 

@@ -335,15 +335,15 @@ TEST_F(UpdateCheckTest, BadRepliesAreRefusedWithoutHarm)
     }
 }
 
-// The worker thread: the result is complete once CheckFinished reads true, and the program can
+// The worker thread: the result is complete once the thread has ended, and the program can
 // leave while the check still waits on the network.
 TEST_F(UpdateCheckTest, TheWorkerHandsOverItsResult)
 {
     TChecker checker(context());
-    EXPECT_FALSE(checker.CheckFinished());
+    EXPECT_FALSE(checker.isFinished());
     checker.start();
     ASSERT_TRUE(checker.wait());
-    ASSERT_TRUE(checker.CheckFinished());
+    ASSERT_TRUE(checker.isFinished());
     EXPECT_TRUE(checker.result().UpdateAvailable);
     EXPECT_EQ(checker.result().LatestVersion, u"1.10"_qs);
 }

@@ -10,7 +10,6 @@
 
 #include <QAction>
 #include <QSignalSpy>
-#include <QTest>
 
 #include "online/newversionpopup.h"
 
@@ -39,14 +38,13 @@ protected:
 
     QAction &menuEntry() const { return *app->window().controls().UpdateNotifications1; }
 
-    // Ticks of TimerChecker, given by hand, until the worker has finished and the entry is enabled.
+    // The tick of TimerChecker, given by hand, then the event loop until the worker's end is
+    // heard and the entry enabled.
     void runCheck() const
     {
+        QSignalSpy finished(&app->updateCheck(), &UpdateCheckRun::checkFinished);
         app->updateCheck().TimerCheckerTimer();
-        for (int wait = 0; wait < 2000 && !menuEntry().isEnabled(); ++wait) {
-            QTest::qWait(5);
-            app->updateCheck().TimerCheckerTimer();
-        }
+        ASSERT_TRUE(finished.wait(10000)) << "the end of the check was never heard";
         ASSERT_TRUE(menuEntry().isEnabled());
     }
 
