@@ -3,10 +3,10 @@
 #include "online/updatecheckthread.h"
 
 #include "online/serverrequests.h"
+#include "tests/online/stalledpost.h"
 #include "tests/qtprint.h"
 #include "tests/scratchfiles.h"
 
-#include <QEventLoop>
 #include <QFileInfo>
 #include <QSemaphore>
 
@@ -352,13 +352,7 @@ TEST_F(UpdateCheckTest, LeavingWhileTheCheckWaitsEndsTheWaitAndTheNextStartWorks
 {
     QSemaphore waiting;
     UpdateCheckContext stalled = context();
-    // The server accepts and never answers: the post waits in its event loop until it ends.
-    stalled.postForm = [&waiting](const QString &, const QStringList &, int) -> QString {
-        waiting.release();
-        QEventLoop loop;
-        loop.exec();
-        throw TransportError(u"the wait was ended"_qs);
-    };
+    stalled.postForm = StalledPost(waiting);
     {
         TChecker checker(stalled);
         checker.start();

@@ -1,11 +1,10 @@
 #include "online/updatecheckrun.h"
 
-#include "online/serverrequests.h"
+#include "tests/online/stalledpost.h"
 #include "tests/qtprint.h"
 #include "tests/scratchfiles.h"
 
 #include <QCoreApplication>
-#include <QEventLoop>
 #include <QSemaphore>
 #include <QSignalSpy>
 #include <QThread>
@@ -80,16 +79,10 @@ TEST_F(UpdateCheckRunTest, ARunEndedWhileTheCheckWaitsHearsNothingOfItsEnd)
     {
         UpdateCheckRun run([this, &waiting] {
             UpdateCheckContext stalled = context();
-            // The server never answers: the post waits in its event loop until it is ended.
-            stalled.postForm = [&waiting](const QString &, const QStringList &, int) -> QString {
-                waiting.release();
-                QEventLoop loop;
-                loop.exec();
-                throw TransportError(u"the wait was ended"_qs);
-            };
+            stalled.postForm = StalledPost(waiting);
             return stalled;
         });
-        QObject::connect(&run, &UpdateCheckRun::checkFinished, [&heard] { ++heard; });
+        QObject::connect(&run, &UpdateCheckRun::checkFinished, &run, [&heard] { ++heard; });
         run.TimerCheckerTimer();
         waiting.acquire();
     }
