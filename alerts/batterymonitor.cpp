@@ -5,9 +5,11 @@ using platform::PowerStatus;
 
 BatteryMonitor::BatteryMonitor(std::unique_ptr<platform::PowerStatusReader> reader, QObject *parent)
     : QObject(parent)
-    , m_reader(std::move(reader))
     , Timer1(this)
     , TimerFullyCharged(this)
+    , m_read([reader = std::shared_ptr<platform::PowerStatusReader>(
+                  std::move(reader))] { return reader->read(); },
+             ReadingBound, this, [this](const std::optional<PowerStatus> &status) { take(status); })
 {
     // Qt rounds coarse timers to whole seconds: the repeat would drift by up to half a second.
     Timer1.setObjectName(u"Timer1"_qs);
@@ -39,7 +41,12 @@ void BatteryMonitor::start()
 
 void BatteryMonitor::Timer1Timer()
 {
-    const std::optional<PowerStatus> status = m_reader->read();
+    if (const auto status = m_read())
+        take(*status);
+}
+
+void BatteryMonitor::take(const std::optional<PowerStatus> &status)
+{
     if (status) {
         applyRules(*status);
         show(DisplayOf(*status));

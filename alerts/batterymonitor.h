@@ -1,6 +1,7 @@
 #pragma once
 
 #include "alertkind.h"
+#include "base/boundedread.h"
 #include "batterydisplay.h"
 #include "fullalertrule.h"
 #include "lowalertrule.h"
@@ -15,7 +16,9 @@
 // Reads the power status once a second, tells what to show, and puts each reading to the two
 // alert rules of the laptop's battery: "Full Battery" (see FullAlertRule), repeated by its timer,
 // and "Low Battery" (see LowAlertRule). A reading of unknown charge shows "?" and raises no alert,
-// not even a repeat; the rules go on from the last charge they trusted.
+// not even a repeat; the rules go on from the last charge they trusted. A reading that takes
+// longer than ReadingBound (a driver stuck on its embedded controller) is taken when it ends, and
+// the ticks start no other meanwhile: the last reading stays shown, and the thread is free.
 class BatteryMonitor final : public QObject
 {
     Q_OBJECT
@@ -23,6 +26,7 @@ class BatteryMonitor final : public QObject
 public:
     static constexpr int ReadingIntervalMs = 1000;
     static constexpr int RepeatIntervalMs = 30000;
+    static constexpr std::chrono::milliseconds ReadingBound{200};
 
     explicit BatteryMonitor(std::unique_ptr<platform::PowerStatusReader> reader,
                             QObject *parent = nullptr);
@@ -35,7 +39,7 @@ public:
     // Starts the readings, one a second.
     void start();
 
-    // One reading and the alert rules.
+    // One reading and the alert rules, unless the reading runs past its bound: then once it ends.
     void Timer1Timer();
     // The repeat of the full alert, or the repeat timer stops itself.
     void TimerFullyChargedTimer();
@@ -64,10 +68,10 @@ signals:
 private:
     Q_DISABLE_COPY_MOVE(BatteryMonitor)
 
+    void take(const std::optional<platform::PowerStatus> &status);
     void applyRules(const platform::PowerStatus &status);
     void show(const BatteryDisplay &display);
 
-    std::unique_ptr<platform::PowerStatusReader> m_reader;
     QTimer Timer1;
     QTimer TimerFullyCharged;
     FullAlertRule m_full;
@@ -77,4 +81,6 @@ private:
     int LastPercent = -1;
     bool m_chargeKnown = false; // the latest reading of a battery told the charge
     std::optional<BatteryDisplay> m_shown;
+    // Last, so gone first: no reading ends late into the rest.
+    BoundedRead<std::optional<platform::PowerStatus>> m_read;
 };

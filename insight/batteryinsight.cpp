@@ -29,9 +29,14 @@ void EstimateTimes(InsightReport &report, std::optional<double> systemDrawW,
 BatteryInsight::BatteryInsight(std::unique_ptr<platform::BatteryDetailsReader> reader,
                                ChargeHistory history, Clock clock, QObject *parent)
     : QObject(parent)
-    , m_reader(std::move(reader))
     , m_history(std::move(history))
     , m_clock(std::move(clock))
+    , m_read([reader = std::shared_ptr<platform::BatteryDetailsReader>(
+                  std::move(reader))] { return reader->read(); },
+             ReadingBound, this,
+             [this](const std::optional<platform::PowerDetails> &details) {
+                 take(details, m_clock());
+             })
 {
 }
 
@@ -57,7 +62,12 @@ void BatteryInsight::readNow()
 {
     const qint64 now = m_clock();
     m_lastReadingTime = now;
-    const std::optional<platform::PowerDetails> details = m_reader->read();
+    if (const auto details = m_read())
+        take(*details, now);
+}
+
+void BatteryInsight::take(const std::optional<platform::PowerDetails> &details, qint64 now)
+{
     if (!details)
         return;
     InsightReport report = FiguresOf(*details);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "base/boundedread.h"
 #include "batteryfigures.h"
 #include "chargehistory.h"
 #include "drawaverage.h"
@@ -21,7 +22,8 @@ void EstimateTimes(InsightReport &report, std::optional<double> systemDrawW,
 // looks (the alerts read their charge every second and need no more), keeps the system's draw
 // averaged for a steady time remaining, and adds a sample to the charge history once a minute.
 // It has no timer: the caller's reading timer ticks it, so that it costs the machine no wake-up
-// of its own.
+// of its own. A reading that takes longer than ReadingBound is taken when it ends, and no other
+// starts meanwhile.
 class BatteryInsight final : public QObject
 {
     Q_OBJECT
@@ -29,6 +31,7 @@ class BatteryInsight final : public QObject
 public:
     static constexpr qint64 IdleReadingIntervalSeconds = 30;
     static constexpr qint64 SampleIntervalSeconds = 60;
+    static constexpr std::chrono::milliseconds ReadingBound{200};
     // Seconds since the epoch: the history's times, which outlive the run.
     using Clock = std::function<qint64()>;
 
@@ -57,9 +60,9 @@ signals:
 private:
     Q_DISABLE_COPY_MOVE(BatteryInsight)
 
+    void take(const std::optional<platform::PowerDetails> &details, qint64 now);
     void sample(const BatteryFigures &system, qint64 now);
 
-    std::unique_ptr<platform::BatteryDetailsReader> m_reader;
     ChargeHistory m_history;
     Clock m_clock;
     qint64 m_readingInterval = IdleReadingIntervalSeconds;
@@ -67,4 +70,6 @@ private:
     DrawAverage m_draw;
     std::optional<InsightReport> m_report;
     std::optional<qint64> m_lastSampleTime;
+    // Last, so gone first: no reading ends late into the rest.
+    BoundedRead<std::optional<platform::PowerDetails>> m_read;
 };

@@ -26,8 +26,9 @@ packages=(
   dbus python3-dbusmock
   # looks: a free Tahoma
   fonts-wine fonts-dejavu-core
-  # end-to-end tests: a screen, a window manager, a tray host, and tools to drive and look
-  xvfb xauth openbox jwm trayer x11-utils xdotool imagemagick util-linux
+  # end-to-end tests: a screen, a window manager, a tray host, and tools to drive and look; a
+  # battery folder that reads slowly (FUSE)
+  xvfb xauth openbox jwm trayer x11-utils xdotool imagemagick util-linux fuse3 python3-fusepy
   # a Wayland session without X: Qt's Wayland platform and a headless compositor
   qt6-wayland weston
   # the Debian package, its checks by lintian and of its desktop entry and metainfo

@@ -56,6 +56,26 @@ later_start --help
 [ "$(instances)" -eq 1 ] || fail "$(instances) instances run"
 cmp -s "$program_dir/settings.ini" "$work/settings-before" || fail "a later start changed the settings"
 
+# A battery whose charge takes 3 s to read, as a driver stuck on its embedded controller makes it
+# (a FUSE folder of the test's own in its place): the readings wait on threads of their own, so
+# that the window still answers a later start.
+battery=$AMPELORA_POWER_SUPPLY_ROOT/BAT0
+if [ -c /dev/fuse ] && command -v fusermount3 >/dev/null; then
+  mv "$battery" "$work/battery" && mkdir "$battery"
+  /usr/bin/python3 "$(dirname "$0")/slowbattery.py" "$battery" 3 >"$work/fuse.log" 2>&1 &
+  pids+=($!)
+  wait_until 10 mountpoint -q "$battery" || fail "the slow battery was not mounted: $(cat "$work/fuse.log")"
+  sleep 4
+  # From the tray, where the starts above left the window.
+  later_start
+  [ "$status" -eq 0 ] || fail "a later start while the battery reads slowly ended with status $status: $(cat "$work/later.log")"
+  wait_for_main_window 10
+  fusermount3 -u "$battery"
+  rmdir "$battery" && mv "$work/battery" "$battery"
+else
+  echo "skipped: the slow battery needs FUSE (/dev/fuse, fusermount3)"
+fi
+
 # A crashed instance leaves the session free: the next start runs at once.
 kill -KILL "$app_pid"
 wait "$app_pid" 2>/dev/null || true

@@ -1,0 +1,120 @@
+#pragma once
+
+#include <QObject>
+
+#include <chrono>
+#include <condition_variable>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <thread>
+#include <utility>
+
+// A read that may block (a driver waiting on its embedded controller, a FUSE or FIFO node where an
+// attribute should be), run on a thread of its own so that the thread that asks waits for it no
+// longer than a bound. One read at a time: while one runs on, no other starts.
+template <typename Value>
+class BoundedRead final
+{
+public:
+    using Read = std::function<Value()>;
+    using Late = std::function<void(Value)>;
+
+    // late gets the value of a read that ran on past the bound, on context's thread; never once
+    // this object is gone.
+    BoundedRead(Read read, std::chrono::milliseconds bound, QObject *context, Late late)
+        : m_shared(std::make_shared<Shared>(std::move(read), context, std::move(late)))
+        , m_bound(bound)
+        , m_thread([shared = m_shared] { shared->loop(); })
+    {
+    }
+
+    // Never waits for a read that runs on: its thread ends by itself once the read returns.
+    ~BoundedRead()
+    {
+        bool busy = false;
+        {
+            const std::lock_guard lock(m_shared->mutex);
+            m_shared->closing = true;
+            busy = m_shared->busy;
+        }
+        m_shared->wake.notify_all();
+        if (busy)
+            m_thread.detach();
+        else
+            m_thread.join();
+    }
+
+    Q_DISABLE_COPY_MOVE(BoundedRead)
+
+    // A read now: its value when it ends within the bound; none when it runs on (late gets the
+    // value then) or when an earlier read still runs on (nothing is started).
+    std::optional<Value> operator()()
+    {
+        std::unique_lock lock(m_shared->mutex);
+        if (m_shared->busy)
+            return std::nullopt;
+        m_shared->busy = true;
+        m_shared->requested = true;
+        m_shared->waiting = true;
+        m_shared->wake.notify_all();
+        m_shared->ended.wait_for(lock, m_bound, [this] { return m_shared->value.has_value(); });
+        m_shared->waiting = false;
+        return std::exchange(m_shared->value, std::nullopt);
+    }
+
+private:
+    // What the thread and the caller share; the thread keeps it while a read runs on.
+    struct Shared
+    {
+        Shared(Read read, QObject *context, Late late)
+            : read(std::move(read))
+            , context(context)
+            , late(std::move(late))
+        {
+        }
+
+        void loop()
+        {
+            std::unique_lock lock(mutex);
+            for (;;) {
+                wake.wait(lock, [this] { return closing || requested; });
+                if (closing)
+                    return;
+                requested = false;
+                lock.unlock();
+                Value got = read();
+                lock.lock();
+                busy = false;
+                if (waiting) {
+                    value = std::move(got);
+                    ended.notify_all();
+                } else if (!closing) {
+                    // Under the lock: the context is not yet being destroyed, and a call queued
+                    // for it is dropped if it is before the call comes.
+                    QMetaObject::invokeMethod(
+                        context,
+                        [late = late, got = std::move(got)]() mutable { late(std::move(got)); },
+                        Qt::QueuedConnection);
+                }
+            }
+        }
+
+        const Read read;
+        QObject *const context;
+        const Late late;
+        std::mutex mutex;
+        std::condition_variable wake;  // a read is asked for, or the end
+        std::condition_variable ended; // a read the caller waits for has ended
+        bool requested = false;        // asked for, not yet taken by the thread
+        bool busy = false;             // asked for, not yet ended
+        bool waiting = false;          // the caller waits for the read under way
+        bool closing = false;
+        std::optional<Value> value; // the ended read's, for the caller that waits
+    };
+
+    const std::shared_ptr<Shared> m_shared;
+    const std::chrono::milliseconds m_bound;
+    std::thread m_thread;
+};
