@@ -4,13 +4,20 @@
 
 AlertDesk::AlertDesk(std::unique_ptr<platform::PowerStatusReader> reader,
                      std::unique_ptr<AlertOutput> output,
-                     std::unique_ptr<platform::SystemPower> power, Clocks clocks, QObject *parent)
+                     std::unique_ptr<platform::SystemPower> power, CriticalLevelMemory memory,
+                     Clocks clocks, QObject *parent)
     : QObject(parent)
     , m_output(std::move(output))
     , m_power(std::move(power))
+    , m_memory(std::move(memory))
+    , m_wallClock(std::move(clocks.wall))
     , m_monitor(new BatteryMonitor(std::move(reader), this))
-    , m_critical(new CriticalLevelRule(std::move(clocks.steady), this))
-    , m_pause(new AlertPause(std::move(clocks.wall), this))
+    , m_critical(new CriticalLevelRule(std::move(clocks.steady),
+                                       m_memory.heldDisarmed(wallSeconds())
+                                           ? CriticalLevelRule::State::Disarmed
+                                           : CriticalLevelRule::State::Armed,
+                                       this))
+    , m_pause(new AlertPause(m_wallClock, this))
 {
     connect(m_monitor, &BatteryMonitor::alert, this, &AlertDesk::present);
     connect(m_pause, &AlertPause::ended, this, &AlertDesk::presentHeld);
@@ -25,6 +32,7 @@ AlertDesk::AlertDesk(std::unique_ptr<platform::PowerStatusReader> reader,
     connect(m_critical, &CriticalLevelRule::countdownEnded, this,
             [this] { m_output->endCountdown(); });
     connect(m_critical, &CriticalLevelRule::actionDue, this, &AlertDesk::takeCriticalAction);
+    connect(m_critical, &CriticalLevelRule::stateChanged, this, &AlertDesk::keepCriticalState);
     m_power->setResumed([this] { wake(); });
 }
 
@@ -74,10 +82,32 @@ void AlertDesk::takeCriticalAction(CriticalAction action)
     if (!powerAction)
         return;
     RequestPowerAction(
-        *m_power, *powerAction, [this, powerAction = *powerAction](PowerRequestOutcome outcome) {
-            if (outcome != PowerRequestOutcome::Taken)
+        *m_power, *powerAction, [this] { return stillOnBattery(); },
+        [this, powerAction = *powerAction](PowerRequestOutcome outcome) {
+            if (outcome != PowerRequestOutcome::Taken
+                && outcome != PowerRequestOutcome::NoLongerDue)
                 m_output->presentRefusal(CannotLine(powerAction), ReasonLine(outcome));
         });
+}
+
+bool AlertDesk::stillOnBattery()
+{
+    m_monitor->Timer1Timer();
+    return !m_monitor->onMains();
+}
+
+void AlertDesk::keepCriticalState(CriticalLevelRule::State state)
+{
+    switch (state) {
+    case CriticalLevelRule::State::Armed:
+        m_memory.forget();
+        break;
+    case CriticalLevelRule::State::CountingDown:
+        break;
+    case CriticalLevelRule::State::Disarmed:
+        m_memory.rememberDisarmed(wallSeconds());
+        break;
+    }
 }
 
 void AlertDesk::wake()
@@ -87,4 +117,10 @@ void AlertDesk::wake()
     // Now rather than at the next tick: the charge may have fallen far in the sleep.
     m_monitor->Timer1Timer();
     emit resumed();
+}
+
+qint64 AlertDesk::wallSeconds() const
+{
+    using namespace std::chrono;
+    return duration_cast<seconds>(m_wallClock().time_since_epoch()).count();
 }

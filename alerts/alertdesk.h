@@ -5,6 +5,7 @@
 #include "alertoutput.h"
 #include "alertpause.h"
 #include "batterymonitor.h"
+#include "criticallevelmemory.h"
 #include "criticallevelrule.h"
 #include "insight/chargelimitnotice.h"
 #include "platform/powerstatus.h"
@@ -19,8 +20,9 @@
 // The alerts as one desk: each reading of the battery monitor goes to the alert rules and the
 // critical level's rule; what falls due is shown by the output unless the pause holds it back,
 // and what the pause held comes when it ends, if still due. The charge-limit notice comes once a
-// run. At the end of the critical level's countdown the system is asked for the action, and a
-// refusal is shown. The composition root and the views hear the rest from its parts.
+// run. At the end of the critical level's countdown the system is asked for the action, unless
+// mains power is back by its answer, and a refusal is shown; what the rule did in this discharge
+// outlives a restart. The composition root and the views hear the rest from its parts.
 class AlertDesk final : public QObject
 {
     Q_OBJECT
@@ -33,10 +35,11 @@ public:
     };
 
     // power: the system's power manager, which takes the critical level's action and tells when
-    // the machine wakes.
+    // the machine wakes. memory: what the critical level's rule did in this discharge, as the
+    // last run left it.
     AlertDesk(std::unique_ptr<platform::PowerStatusReader> reader,
               std::unique_ptr<AlertOutput> output, std::unique_ptr<platform::SystemPower> power,
-              Clocks clocks, QObject *parent = nullptr);
+              CriticalLevelMemory memory, Clocks clocks, QObject *parent = nullptr);
     ~AlertDesk() override;
 
     // The user's choices, from the next reading and the next alert on.
@@ -61,10 +64,16 @@ private:
     void presentHeld(const QList<AlertKind> &held);
     void tellChargeLimit();
     void takeCriticalAction(CriticalAction action);
+    // A fresh reading, as the system's answer may have been long in coming: false on mains.
+    bool stillOnBattery();
+    void keepCriticalState(CriticalLevelRule::State state);
     void wake();
+    qint64 wallSeconds() const;
 
     const std::unique_ptr<AlertOutput> m_output;
     const std::unique_ptr<platform::SystemPower> m_power;
+    CriticalLevelMemory m_memory;
+    const AlertPause::Clock m_wallClock;
     BatteryMonitor *const m_monitor;
     CriticalLevelRule *const m_critical;
     AlertPause *const m_pause;

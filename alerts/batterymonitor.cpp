@@ -48,6 +48,7 @@ void BatteryMonitor::Timer1Timer()
 void BatteryMonitor::take(const std::optional<PowerStatus> &status)
 {
     if (status) {
+        m_onMains = status->source == PowerSource::Mains;
         applyRules(*status);
         show(DisplayOf(*status));
     }

@@ -51,6 +51,8 @@ public:
     // Whether the rules would raise that alert now: the full one while it repeats, the low one
     // while the charge is at or below its level.
     bool isDue(AlertKind kind) const;
+    // Whether the latest reading found the machine on mains.
+    bool onMains() const { return m_onMains; }
     // The latest display told; the default one before the first reading.
     BatteryDisplay display() const { return m_shown.value_or(BatteryDisplay{}); }
 
@@ -80,6 +82,7 @@ private:
     int BatteryPercent = -1;
     int LastPercent = -1;
     bool m_chargeKnown = false; // the latest reading of a battery told the charge
+    bool m_onMains = false;
     std::optional<BatteryDisplay> m_shown;
     // Last, so gone first: no reading ends late into the rest.
     BoundedRead<std::optional<platform::PowerStatus>> m_read;

@@ -1,10 +1,13 @@
 #include "criticallevelrule.h"
 
+#include <utility>
+
 using platform::PowerSource;
 
-CriticalLevelRule::CriticalLevelRule(Clock clock, QObject *parent)
+CriticalLevelRule::CriticalLevelRule(Clock clock, State start, QObject *parent)
     : QObject(parent)
     , m_clock(std::move(clock))
+    , m_state(start)
 {
 }
 
@@ -24,7 +27,7 @@ void CriticalLevelRule::take(const std::optional<platform::PowerStatus> &status)
     if (status->source == PowerSource::Mains) {
         if (m_state == State::CountingDown)
             end(State::Armed);
-        m_state = State::Armed;
+        setState(State::Armed);
         return;
     }
     const std::optional<int> percent = status->hasBattery ? status->percent : std::nullopt;
@@ -34,9 +37,9 @@ void CriticalLevelRule::take(const std::optional<platform::PowerStatus> &status)
         return;
     case State::Armed:
         if (m_action != CriticalAction::None && onBattery && percent && *percent <= m_level) {
-            m_state = State::CountingDown;
             m_deadline = m_clock() + CountdownLength;
             m_shownSeconds = secondsLeft();
+            setState(State::CountingDown);
             emit countdownStarted(m_action, m_shownSeconds);
         }
         return;
@@ -79,8 +82,14 @@ int CriticalLevelRule::secondsLeft() const
     return left <= 0 ? 0 : int((left + 500) / 1000);
 }
 
+void CriticalLevelRule::setState(State state)
+{
+    if (std::exchange(m_state, state) != state)
+        emit stateChanged(state);
+}
+
 void CriticalLevelRule::end(State next)
 {
-    m_state = next;
+    setState(next);
     emit countdownEnded();
 }

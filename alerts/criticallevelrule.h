@@ -33,7 +33,8 @@ public:
         Disarmed,     // done for this discharge: nothing until mains power
     };
 
-    explicit CriticalLevelRule(Clock clock, QObject *parent = nullptr);
+    // start: Disarmed where the program's last run in this discharge left the rule done.
+    explicit CriticalLevelRule(Clock clock, State start = State::Armed, QObject *parent = nullptr);
 
     // The choice in effect, from the next reading on. Another action ends a countdown under way;
     // the next reading starts one for the new action.
@@ -46,6 +47,8 @@ public:
     State state() const { return m_state; }
 
 signals:
+    // Each time state() changes, before what the change tells below.
+    void stateChanged(CriticalLevelRule::State state);
     void countdownStarted(CriticalAction action, int secondsLeft);
     // At a reading that finds another number of seconds left, to the nearest.
     void countdownChanged(int secondsLeft);
@@ -58,6 +61,7 @@ private:
     Q_DISABLE_COPY_MOVE(CriticalLevelRule)
 
     int secondsLeft() const;
+    void setState(State state);
     void end(State next);
 
     const Clock m_clock;

@@ -6,29 +6,35 @@ using platform::SystemPower;
 using Permission = SystemPower::Permission;
 
 void RequestPowerAction(SystemPower &power, platform::PowerAction action,
+                        std::function<bool()> stillDue,
                         std::function<void(PowerRequestOutcome outcome)> done)
 {
-    power.permission(action, [&power, action, done = std::move(done)](
-                                 std::optional<Permission> permission) mutable {
-        if (!permission) {
-            done(PowerRequestOutcome::Failed);
-            return;
-        }
-        switch (*permission) {
-        case Permission::Allowed:
-        case Permission::AllowedAfterAuthentication:
-            break;
-        case Permission::Denied:
-            done(PowerRequestOutcome::Denied);
-            return;
-        case Permission::Unavailable:
-            done(PowerRequestOutcome::Unavailable);
-            return;
-        }
-        power.request(action, [done = std::move(done)](bool taken) {
-            done(taken ? PowerRequestOutcome::Taken : PowerRequestOutcome::Failed);
-        });
-    });
+    power.permission(action,
+                     [&power, action, stillDue = std::move(stillDue),
+                      done = std::move(done)](std::optional<Permission> permission) mutable {
+                         if (!permission) {
+                             done(PowerRequestOutcome::Failed);
+                             return;
+                         }
+                         switch (*permission) {
+                         case Permission::Allowed:
+                         case Permission::AllowedAfterAuthentication:
+                             break;
+                         case Permission::Denied:
+                             done(PowerRequestOutcome::Denied);
+                             return;
+                         case Permission::Unavailable:
+                             done(PowerRequestOutcome::Unavailable);
+                             return;
+                         }
+                         if (!stillDue()) {
+                             done(PowerRequestOutcome::NoLongerDue);
+                             return;
+                         }
+                         power.request(action, [done = std::move(done)](bool taken) {
+                             done(taken ? PowerRequestOutcome::Taken : PowerRequestOutcome::Failed);
+                         });
+                     });
 }
 
 QString CannotLine(platform::PowerAction action)
@@ -53,6 +59,7 @@ QString ReasonLine(PowerRequestOutcome outcome)
         return TranslateString(u"This machine does not support it."_qs);
     case PowerRequestOutcome::Taken:
     case PowerRequestOutcome::Failed:
+    case PowerRequestOutcome::NoLongerDue:
         break;
     }
     return TranslateString(u"The request to the system failed."_qs);

@@ -50,10 +50,11 @@ Application::Application(const platform::ProgramPath &program, const QStringList
     , m_instance(instance)
     , m_serverConfigured(serverConfigured)
     , m_alerts(new AlertPresenter(platform::CreateDesktopNotifications()))
-    , m_desk(new AlertDesk(platform::CreatePowerStatusReader(),
-                           std::unique_ptr<AlertOutput>(m_alerts), std::move(power),
-                           {&std::chrono::system_clock::now, &std::chrono::steady_clock::now},
-                           this))
+    , m_desk(new AlertDesk(
+          platform::CreatePowerStatusReader(), std::unique_ptr<AlertOutput>(m_alerts),
+          std::move(power),
+          CriticalLevelMemory(CriticalLevelMemory::userFilePath(), ChargeHistory::userFilePath()),
+          {&std::chrono::system_clock::now, &std::chrono::steady_clock::now}, this))
     , m_insight(new InsightRun(
           std::make_unique<BatteryInsight>(platform::CreateBatteryDetailsReader(),
                                            ChargeHistory(ChargeHistory::userFilePath()),

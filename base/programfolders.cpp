@@ -1,5 +1,6 @@
 #include "programfolders.h"
 
+#include "appversion.h"
 #include "platform/userfolders.h"
 
 #include <QDir>
@@ -43,6 +44,12 @@ QString withSeparator(const QString &folder)
 QString UserProgramFolder(const QString &company, const QString &product)
 {
     return platform::userSettingsFolder() + u'/' + company + u'/' + product;
+}
+
+QString UserStateFile(const QString &name)
+{
+    const AppNames names = BuiltInAppNames();
+    return platform::userStateFolder() + u'/' + names.company + u'/' + names.product + u'/' + name;
 }
 
 QString ChooseSettingsFolder(const QString &programFolder, const QString &company,

@@ -5,6 +5,7 @@ Q_LOGGING_CATEGORY(lcSound, "ampelora.sound")
 Q_LOGGING_CATEGORY(lcUpdate, "ampelora.update")
 Q_LOGGING_CATEGORY(lcInstance, "ampelora.instance")
 Q_LOGGING_CATEGORY(lcInsight, "ampelora.insight")
+Q_LOGGING_CATEGORY(lcPower, "ampelora.power")
 
 QString logLine(const QString &text)
 {

@@ -1,10 +1,9 @@
 #include "chargehistory.h"
 
-#include "base/appversion.h"
+#include "base/programfolders.h"
 #include "base/programlog.h"
 #include "platform/smallfile.h"
 #include "platform/systemerror.h"
-#include "platform/userfolders.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -110,9 +109,7 @@ bool parseSamples(QByteArrayView text, std::vector<ChargeSample> &samples)
 
 QString ChargeHistory::userFilePath()
 {
-    const AppNames names = BuiltInAppNames();
-    return platform::userStateFolder() + u'/' + names.company + u'/' + names.product
-           + u"/charge-history.txt"_qs;
+    return UserStateFile(u"charge-history.txt"_qs);
 }
 
 namespace {

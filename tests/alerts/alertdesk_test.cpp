@@ -5,6 +5,8 @@
 #include "tests/namedcases.h"
 #include "tests/qtprint.h"
 
+#include <QTemporaryDir>
+
 #include <gtest/gtest.h>
 
 #include <sstream>
@@ -54,10 +56,13 @@ private:
     std::function<void()> &m_cancel;
 };
 
-// A step: words apart, each a reading ("B9", as the queued reader reads them), "tick" of the full
-// alert's repeat, "pause" and "unpause" from the tray, "notice 80" (the firmware stops charging
-// at 80 %) or "notice none", "+2h" or "+30s" on both clocks, "wake" from sleep (with the reading
-// after it), "cancel" by the user, "no" for the system's answer to the action from then on.
+// A step: words apart, each a reading ("B9", as the queued reader reads them; a reading the desk
+// makes itself finds the machine as the last one did), "tick" of the full alert's repeat,
+// "pause" and "unpause" from the tray, "notice 80" (the firmware stops charging at 80 %) or
+// "notice none", "+2h" or "+30s" on both clocks, "wake" from sleep (with the reading after it),
+// "cancel" by the user, "no" for the system's answer to the action from then on, "hold" for a
+// system that answers only at "answer", "restart" for the program's next run. What the system
+// is asked is shown too: "may Suspend", "Suspend".
 struct Step
 {
     std::string input;
@@ -70,18 +75,26 @@ struct Case
     std::vector<Step> steps;
 };
 
-// The desk with both alerts on (low at 10 %, full at 90 %) and Suspend at 5 %.
+// The desk with both alerts on (low at 10 %, full at 90 %) and Suspend at 5 %, keeping what the
+// critical level's rule did in a folder of the test's own.
 class AlertDeskTest : public testing::TestWithParam<Case>
 {
 protected:
-    AlertDeskTest()
+    AlertDeskTest() { start(); }
+
+    // A run of the program: its desk, reader and system, over the same folder as runs before.
+    void start()
     {
+        desk.reset();
         auto queued = std::make_unique<QueuedReader>();
         reader = queued.get();
         auto fakePower = std::make_unique<FakeSystemPower>();
         power = fakePower.get();
+        power->record = &shown;
         desk.emplace(std::move(queued), std::make_unique<RecordedOutput>(shown, cancel),
                      std::move(fakePower),
+                     CriticalLevelMemory(state.filePath(u"critical-level.txt"_qs),
+                                         state.filePath(u"charge-history.txt"_qs)),
                      AlertDesk::Clocks{[this] { return wallStart + elapsed; },
                                        [this] { return steadyStart + elapsed; }});
         AlertChoices choices;
@@ -118,6 +131,12 @@ protected:
                 cancel();
             } else if (word == "no") {
                 power->answer = platform::SystemPower::Permission::Denied;
+            } else if (word == "hold") {
+                power->holdsAnswers = true;
+            } else if (word == "answer") {
+                std::exchange(power->held, {})(power->answer);
+            } else if (word == "restart") {
+                start();
             } else {
                 reader->readings.push_back(statusOf(word));
                 desk->monitor().Timer1Timer();
@@ -125,6 +144,7 @@ protected:
         }
     }
 
+    QTemporaryDir state;
     const std::chrono::system_clock::time_point wallStart{std::chrono::hours(500000)};
     const std::chrono::steady_clock::time_point steadyStart{std::chrono::hours(1000)};
     std::chrono::seconds elapsed{0};
@@ -179,7 +199,24 @@ INSTANTIATE_TEST_SUITE_P(Table, AlertDeskTest, testing::Values(
         {"M3 B3", {u"countdown 60"_qs}}}},
     Case{"ARefusedActionIsShownThroughThePause", {
         {"no pause B5", {u"countdown 60"_qs}},
-        {"+60s B5", {u"end"_qs, u"Cannot Suspend: The system does not allow it."_qs}}}}),
+        {"+60s B5", {u"end"_qs, u"may Suspend"_qs,
+                     u"Cannot Suspend: The system does not allow it."_qs}}}},
+    Case{"PluggedInWhileTheSystemIsAskedNothingIsTaken", {
+        {"hold B5", {u"countdown 60"_qs}},
+        {"+60s B5", {u"end"_qs, u"may Suspend"_qs}},
+        {"M5", {}},
+        {"answer", {}},
+        {"B5", {u"countdown 60"_qs}}}},
+    Case{"ACancelledCountdownStaysCancelledInTheNextRunUntilMainsPower", {
+        {"B5", {u"countdown 60"_qs}},
+        {"cancel", {u"end"_qs}},
+        {"restart B5 +60s B4", {u"L4"_qs}},
+        {"M4 restart B4", {u"countdown 60"_qs}}}},
+    Case{"AnActionTakenIsNotTakenAgainInTheNextRunOfTheDischarge", {
+        {"B5", {u"countdown 60"_qs}},
+        {"+60s B5", {u"end"_qs, u"may Suspend"_qs, u"Suspend"_qs}},
+        {"restart B4 +60s B3", {u"L3"_qs}},
+        {"+24h restart B3", {u"countdown 60"_qs}}}}),
     caseName<Case>);
 // clang-format on
 

@@ -16,17 +16,25 @@ public:
     std::optional<Permission> answer = Permission::Allowed; // none: no answer at all
     bool taken = true;
     QStringList asked;
+    // Where what it is asked goes: asked, or a test's record of everything in its order.
+    QStringList *record = &asked;
+    // A system slow to answer: the permission's answer waits here for the test to give it.
+    bool holdsAnswers = false;
+    PermissionDone held;
     std::function<void()> resumed;
 
     void permission(platform::PowerAction action, PermissionDone done) override
     {
-        asked << u"may "_qs + name(action);
-        done(answer);
+        *record << u"may "_qs + name(action);
+        if (holdsAnswers)
+            held = std::move(done);
+        else
+            done(answer);
     }
 
     void request(platform::PowerAction action, RequestDone done) override
     {
-        asked << name(action);
+        *record << name(action);
         done(taken);
     }
 

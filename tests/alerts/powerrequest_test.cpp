@@ -23,6 +23,7 @@ TEST(PowerRequestTest, TheActionIsAskedForOnlyWhereTheSystemAllowsIt)
         bool taken;
         QStringList asked;
         PowerRequestOutcome outcome;
+        bool stillDue = true; // when the answer comes
     };
     const QString may = u"may Suspend"_qs;
     const Case cases[] = {
@@ -40,6 +41,12 @@ TEST(PowerRequestTest, TheActionIsAskedForOnlyWhereTheSystemAllowsIt)
          false,
          {may, u"Suspend"_qs},
          PowerRequestOutcome::Failed},
+        {"allowed, but plugged in meanwhile",
+         Permission::Allowed,
+         true,
+         {may},
+         PowerRequestOutcome::NoLongerDue,
+         false},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
@@ -47,8 +54,9 @@ TEST(PowerRequestTest, TheActionIsAskedForOnlyWhereTheSystemAllowsIt)
         power.answer = c.answer;
         power.taken = c.taken;
         std::vector<PowerRequestOutcome> outcomes;
-        RequestPowerAction(power, PowerAction::Suspend,
-                           [&](PowerRequestOutcome outcome) { outcomes.push_back(outcome); });
+        RequestPowerAction(
+            power, PowerAction::Suspend, [&c] { return c.stillDue; },
+            [&](PowerRequestOutcome outcome) { outcomes.push_back(outcome); });
         EXPECT_EQ(power.asked, c.asked);
         EXPECT_EQ(outcomes, std::vector<PowerRequestOutcome>{c.outcome});
     }
@@ -62,7 +70,8 @@ TEST(PowerRequestTest, EachActionIsAskedForByItsName)
     for (const auto &[action, name] : actions) {
         FakeSystemPower power;
         power.answer = Permission::Allowed;
-        RequestPowerAction(power, action, [](PowerRequestOutcome) {});
+        RequestPowerAction(
+            power, action, [] { return true; }, [](PowerRequestOutcome) {});
         EXPECT_EQ(power.asked, (QStringList{u"may "_qs + name, name}));
     }
 }

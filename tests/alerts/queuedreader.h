@@ -6,18 +6,24 @@
 #include <optional>
 #include <string>
 
-// Hands out the readings a test queues; an empty optional is a failed reading.
+// Hands out the readings a test queues, an empty optional a failed reading; once they are all
+// read, the machine stays as the last one found it.
 class QueuedReader final : public platform::PowerStatusReader
 {
 public:
     std::optional<platform::PowerStatus> read() override
     {
-        std::optional<platform::PowerStatus> next = readings.front();
-        readings.pop_front();
-        return next;
+        if (!readings.empty()) {
+            last = readings.front();
+            readings.pop_front();
+        }
+        return last;
     }
 
     std::deque<std::optional<platform::PowerStatus>> readings;
+
+private:
+    std::optional<platform::PowerStatus> last;
 };
 
 // One reading: "M95" on mains and charging, "m100" on mains but not charging, "B12" on battery,

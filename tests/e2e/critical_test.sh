@@ -35,12 +35,15 @@ fake_b unplug
 settings_file CriticalAction=Suspend DesktopNotifications=ON MinimizeStartup=ON \
   MinimizeToSystemTray=ON >"$program_b/settings.ini"
 mkdir -p "$work/sound-b" "$work/runtime-b" && chmod 700 "$work/runtime-b"
-AMPELORA_POWER_SUPPLY_ROOT=$power_b AMPELORA_SOUND_OUTPUT=$work/sound-b \
-  XDG_RUNTIME_DIR=$work/runtime-b XDG_STATE_HOME=$work/state-b \
-  DBUS_SYSTEM_BUS_ADDRESS=$(bus_address system-b) \
-  "${app_launcher[@]}" "$program_b/ampelora" /auto >"$work/app-b.log" 2>&1 &
-app_b=$!
-pids+=($app_b)
+start_b() {
+  AMPELORA_POWER_SUPPLY_ROOT=$power_b AMPELORA_SOUND_OUTPUT=$work/sound-b \
+    XDG_RUNTIME_DIR=$work/runtime-b XDG_STATE_HOME=$work/state-b \
+    DBUS_SYSTEM_BUS_ADDRESS=$(bus_address system-b) \
+    "${app_launcher[@]}" "$program_b/ampelora" /auto >>"$work/app-b.log" 2>&1 &
+  app_b=$!
+  pids+=($app_b)
+}
+start_b
 wait_until 20 eval '[ -n "$(tray_icon_window)" ]' || fail "machine B did not go to the tray"
 wait_until 10 eval '! has_visible_main_window' || fail "machine B's window stayed on screen"
 
@@ -120,6 +123,16 @@ mock_signal session org.freedesktop.Notifications /org/freedesktop/Notifications
 wait_until 10 eval '[ "$(call_count notify "CloseNotification 3$")" -eq 1 ]' \
   || fail "the Cancel action did not end B's countdown: $(cat "$work/notify.log")"
 
+# B started anew in the same discharge, as a change of language or a reboot starts it: the
+# countdown the user cancelled does not come again.
+kill "$app_b"
+wait "$app_b" 2>/dev/null || true
+start_b
+wait_until 20 eval '[ -n "$(tray_icon_window)" ]' || fail "machine B did not start again"
+sleep 3
+[ "$(call_count notify "Notify .*Critical Battery")" -eq 2 ] \
+  || fail "machine B counted down again after a restart: $(cat "$work/notify.log")"
+
 # A's minute is over: Suspend asked for once, as the user may be asked to authenticate.
 wait_until 70 eval '[ "$(call_count logind-a "Suspend ")" -eq 1 ]' || fail "machine A did not suspend"
 [ "$(calls logind-a "Suspend .*")" = "Suspend True" ] || fail "not interactive: $(calls logind-a "Suspend .*")"
@@ -136,6 +149,16 @@ sleep 2
 alert_count_is 0 || fail "a countdown again after waking at the critical level"
 [ "$(call_count logind-a "Suspend ")" -eq 1 ] || fail "suspended again after waking"
 grep -q 'PrepareForSleep False' "$work/logind-a.log" || fail "logind's stand-in sent no waking"
+
+# Woken still at the critical level, and the program started anew: it acts no second time in
+# this discharge.
+kill "$app_pid"
+wait "$app_pid" 2>/dev/null || true
+start_app
+wait_for_main_window
+sleep 3
+alert_count_is 0 || fail "a countdown again after a restart in the same discharge"
+[ "$(call_count logind-a "Suspend ")" -eq 1 ] || fail "suspended again after a restart"
 
 # A waking reads at once, without waiting for the readings' own rhythm. The ticks each second
 # read the charge alone; the batteries in full, where the firmware's charge limit shows, are read
