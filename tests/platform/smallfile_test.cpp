@@ -1,6 +1,7 @@
 #include "platform/smallfile.h"
 
 #include "platform/systemerror.h"
+#include "tests/namedcases.h"
 #include "tests/qtprint.h"
 #include "tests/scratchfiles.h"
 #include "tests/systemfaults.h"
@@ -158,32 +159,72 @@ TEST_F(SmallFileTest, ReplaceInReadOnlyFolderFails)
         EACCES);
 }
 
-TEST_F(SmallFileTest, ReplaceOverFileSizeLimitFails)
+// Ways for a write of more than a few KiB to fail partway, as on a disk that fills up.
+struct FullDiskCase
 {
-    writeBytes(path, oldBytes);
+    const char *name;
+    // Runs body with the fault on the test's folder; returns why it cannot.
+    std::optional<std::string> (*run)(const QString &folder, const std::function<void()> &body);
+    int error;
+};
 
-    expectFailedReplaceChangesNothing([this] {
-        const FileSizeLimit limit(4096);
-        platform::replaceSmallFile(path, newBytes, platform::LinkHandling::ReplaceLink);
+class SmallFileFullDiskTest : public SmallFileTest, public testing::WithParamInterface<FullDiskCase>
+{
+protected:
+    void runWithFullDisk(const std::function<void()> &body) const
+    {
+        if (const std::optional<std::string> unavailable = GetParam().run(dir.path(), body))
+            GTEST_SKIP() << *unavailable;
+    }
+};
+
+TEST_P(SmallFileFullDiskTest, ReplaceFails)
+{
+    runWithFullDisk([this] {
+        writeBytes(path, oldBytes);
+        expectFailedReplaceChangesNothing(
+            [this] {
+                platform::replaceSmallFile(path, newBytes, platform::LinkHandling::ReplaceLink);
+            },
+            GetParam().error);
     });
 }
 
-TEST_F(SmallFileTest, ReplaceOnFullDiskFails)
+TEST_P(SmallFileFullDiskTest, AppendFailsLeavingNoneOfItsBytes)
 {
-    // Everything runs on the thread that sees the tiny disk over the test's folder.
-    const std::optional<std::string> unavailable = runOnOwnThread(
-        [this] { return mountTinyDisk(dir.path(), 32); },
-        [this] {
-            writeBytes(path, oldBytes);
-            expectFailedReplaceChangesNothing(
-                [this] {
-                    platform::replaceSmallFile(path, newBytes, platform::LinkHandling::ReplaceLink);
-                },
-                ENOSPC);
-        });
-    if (unavailable)
-        GTEST_SKIP() << "no tiny disk: " << *unavailable;
+    runWithFullDisk([this] {
+        writeBytes(path, oldBytes);
+        const QStringList entriesBefore = folderEntries();
+        try {
+            platform::appendToSmallFile(path, newBytes);
+            ADD_FAILURE() << "appendToSmallFile() did not throw";
+        } catch (const SystemError &error) {
+            EXPECT_EQ(error.code(), GetParam().error) << error.message().toStdString();
+        }
+        const QByteArray after = readBytes(path);
+        EXPECT_EQ(after.size(), oldBytes.size()) << "part of the bytes stayed";
+        EXPECT_TRUE(after.startsWith(oldBytes));
+        EXPECT_EQ(folderEntries(), entriesBefore);
+    });
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, SmallFileFullDiskTest,
+    testing::Values(FullDiskCase{"FileSizeLimit",
+                                 [](const QString &, const std::function<void()> &body) {
+                                     const FileSizeLimit limit(4096);
+                                     body();
+                                     return std::optional<std::string>();
+                                 },
+                                 EFBIG},
+                    // Everything runs on the thread that sees the tiny disk over the folder.
+                    FullDiskCase{"TinyDisk",
+                                 [](const QString &folder, const std::function<void()> &body) {
+                                     return runOnOwnThread(
+                                         [&folder] { return mountTinyDisk(folder, 32); }, body);
+                                 },
+                                 ENOSPC}),
+    caseName<FullDiskCase>);
 
 TEST_F(SmallFileTest, ReplaceFailingAtAnyStepFails)
 {
@@ -267,6 +308,37 @@ TEST_F(SmallFileTest, RemovesTemporaryFilesBesideTheLinkedFile)
 
     EXPECT_FALSE(QFileInfo::exists(leftover));
     EXPECT_EQ(readBytes(target), oldBytes);
+}
+
+TEST_F(SmallFileTest, MovesAsideToAFreeNameNeverOverAnother)
+{
+    const QString aside = path + u".damaged"_qs;
+    writeBytes(aside, "older");
+    makeFolderWithContent(aside + u".1"_qs);
+    // An empty folder and a link to nothing, which a rename could take the place of.
+    ASSERT_TRUE(QDir().mkpath(aside + u".2"_qs));
+    ASSERT_TRUE(QFile::link(dir.filePath(u"nowhere"_qs), aside + u".3"_qs));
+    writeBytes(path, oldBytes);
+
+    EXPECT_EQ(platform::moveAsideToFreeName(path, aside), aside + u".4"_qs);
+    EXPECT_FALSE(QFileInfo::exists(path));
+    EXPECT_EQ(readBytes(aside + u".4"_qs), oldBytes);
+    EXPECT_EQ(readBytes(aside), "older");
+    EXPECT_EQ(readBytes(aside + u".1/content.txt"_qs), "content");
+    EXPECT_TRUE(QFileInfo(aside + u".2"_qs).isDir());
+    EXPECT_TRUE(QFileInfo(aside + u".3"_qs).isSymLink());
+
+    for (int number = 5; number < platform::FreeAsideNames; ++number)
+        writeBytes(aside + u'.' + QString::number(number), "older");
+    writeBytes(path, "newer");
+    try {
+        platform::moveAsideToFreeName(path, aside);
+        ADD_FAILURE() << "moveAsideToFreeName() did not throw";
+    } catch (const SystemError &error) {
+        EXPECT_EQ(error.code(), EEXIST) << error.message().toStdString();
+    }
+    EXPECT_EQ(readBytes(path), "newer");
+    EXPECT_EQ(readBytes(aside + u".4"_qs), oldBytes);
 }
 
 TEST_F(SmallFileTest, MovesAsideOverWhateverIsThere)
