@@ -178,6 +178,8 @@ void ChargeHistory::addSample(const ChargeSample &sample)
         return kept.time > sample.time - RecentSeconds;
     });
     m_recent.erase(m_recent.begin(), recentStart);
+    if (m_appendFailed && !endsInWholeLine(sample.time))
+        return;
     try {
         QDir().mkpath(QFileInfo(m_path).path());
         // A file removed meanwhile starts again with its header.
@@ -185,8 +187,10 @@ void ChargeHistory::addSample(const ChargeSample &sample)
                                                 ? ChargeHistoryFile::headerLine()
                                                       + ChargeHistoryFile::sampleLine(sample)
                                                 : ChargeHistoryFile::sampleLine(sample));
+        m_appendFailed = false;
         ++m_linesInFile;
     } catch (const SystemError &error) {
+        m_appendFailed = true;
         qCWarning(lcInsight).noquote() << logLine(u"Cannot add to the charge history %1: %2"_qs.arg(
             QDir::toNativeSeparators(m_path), error.message()));
         return;
@@ -195,12 +199,20 @@ void ChargeHistory::addSample(const ChargeSample &sample)
         rewrite(sample.time);
 }
 
-void ChargeHistory::rewrite(qint64 now)
+// A sample is never joined to the part of a line that a failed append left: that part goes first.
+bool ChargeHistory::endsInWholeLine(qint64 now)
+{
+    const platform::SmallFileContents file = platform::readSmallFile(m_path, LargestFile);
+    return (file.failure.isEmpty() && (file.bytes.isEmpty() || file.bytes.endsWith('\n')))
+           || rewrite(now);
+}
+
+bool ChargeHistory::rewrite(qint64 now)
 {
     const platform::SmallFileContents file = platform::readSmallFile(m_path, LargestFile);
     std::vector<ChargeSample> samples;
     if (!file.failure.isEmpty() || !ChargeHistoryFile::parseSamples(file.bytes, samples))
-        return; // the next load deals with it
+        return false; // the next load deals with it
     QByteArray kept = ChargeHistoryFile::headerLine();
     qint64 lines = 0;
     for (const ChargeSample &sample : samples) {
@@ -212,9 +224,11 @@ void ChargeHistory::rewrite(qint64 now)
     try {
         platform::replaceSmallFile(m_path, kept, platform::LinkHandling::ReplaceLink);
         m_linesInFile = lines;
+        return true;
     } catch (const SystemError &error) {
         qCWarning(lcInsight).noquote()
             << logLine(u"Cannot rewrite the charge history %1: %2"_qs.arg(
                    QDir::toNativeSeparators(m_path), error.message()));
+        return false;
     }
 }

@@ -10,8 +10,8 @@
 // The charge history: one sample a minute, appended to a small text file that keeps the last
 // seven days, so that it survives restarts. A sleeping machine leaves a gap, never invented
 // samples. A damaged or foreign file is kept aside (".damaged") and a new one started; the file
-// is only ever appended to or replaced whole, so that a crash loses at most the sample it was
-// writing.
+// is only ever appended to in whole lines or replaced whole, so that a crash loses at most the
+// sample it was writing and a full disk the samples that found no room.
 class ChargeHistory final
 {
 public:
@@ -41,11 +41,14 @@ public:
     const QString &path() const { return m_path; }
 
 private:
-    void rewrite(qint64 now);
+    bool endsInWholeLine(qint64 now);
+    bool rewrite(qint64 now);
 
     QString m_path;
     std::vector<ChargeSample> m_recent;
     qint64 m_linesInFile = 0;
+    // A failed append leaves part of its line behind when cutting it back fails too.
+    bool m_appendFailed = false;
 };
 
 // The text form of the file, for reading and writing it. A line is "TIME PERCENT STATE POWER",

@@ -1,12 +1,26 @@
 // The charge history's file: kept across runs, seven days long and no longer, a damaged or
-// foreign file kept aside, a torn last line left out and a sleeping machine's gap left as it is.
+// foreign file kept aside, a torn last line left out, a full disk costing only the samples that
+// found no room and a sleeping machine's gap left as it is.
 #include "insight/chargehistory.h"
+#include "tests/namedcases.h"
 #include "tests/qtprint.h"
 #include "tests/scratchfiles.h"
+#include "tests/systemfaults.h"
 
 #include <QFileInfo>
 
 #include <gtest/gtest.h>
+
+#include <sys/syscall.h>
+
+#include <functional>
+#include <memory>
+#include <ostream>
+
+void PrintTo(const ChargeSample &sample, std::ostream *out)
+{
+    *out << ChargeHistoryFile::sampleLine(sample).trimmed().toStdString();
+}
 
 namespace {
 
@@ -27,6 +41,14 @@ protected:
         return history.recent();
     }
 };
+
+QByteArray fileOf(const std::vector<ChargeSample> &samples)
+{
+    QByteArray text = ChargeHistoryFile::headerLine();
+    for (const ChargeSample &sample : samples)
+        text += ChargeHistoryFile::sampleLine(sample);
+    return text;
+}
 
 TEST_F(ChargeHistoryTest, SamplesSurviveARestartUnknownsIncluded)
 {
@@ -135,5 +157,133 @@ TEST_F(ChargeHistoryTest, APlantedLinkIsNeverWrittenThrough)
     EXPECT_EQ(readBytes(target), "not the program's");
     EXPECT_EQ(history.recent().size(), 1u);
 }
+
+// A disk that fills up under the history and gets room again.
+class FullDisk
+{
+public:
+    virtual ~FullDisk() = default;
+    // On the test's own thread, before anything is written; returns why it cannot.
+    virtual std::optional<std::string> prepare(const QString &) { return std::nullopt; }
+    // No room from here on: the next append gets part of its line written at most.
+    virtual void fill(const QString &file) = 0;
+    virtual void free() = 0;
+};
+
+// The file can grow by a few bytes only.
+class FileSizeLimited : public FullDisk
+{
+public:
+    void fill(const QString &file) override
+    {
+        m_limit.emplace(rlim_t(QFileInfo(file).size() + 10));
+    }
+    void free() override { m_limit.reset(); }
+
+private:
+    std::optional<FileSizeLimit> m_limit;
+};
+
+// Nor can the part of a line written be cut off again.
+class FileSizeLimitedWithoutCuts : public FileSizeLimited
+{
+public:
+    std::optional<std::string> prepare(const QString &) override
+    {
+        return failSystemCalls({SYS_ftruncate}, EIO);
+    }
+};
+
+// A tmpfs of its own over the history's folder, filled by another file to the last byte.
+class TinyDisk : public FullDisk
+{
+public:
+    std::optional<std::string> prepare(const QString &folder) override
+    {
+        m_filler = folder + u"/filler"_qs;
+        return mountTinyDisk(folder, 64);
+    }
+    void fill(const QString &) override
+    {
+        QFile filler(m_filler);
+        ASSERT_TRUE(filler.open(QIODevice::WriteOnly | QIODevice::Unbuffered));
+        for (qint64 size = 4096; size > 0; size /= 2) {
+            while (filler.write(QByteArray(size, 'f')) == size) {
+            }
+        }
+    }
+    void free() override { ASSERT_TRUE(QFile::remove(m_filler)); }
+
+private:
+    QString m_filler;
+};
+
+struct FullDiskCase
+{
+    const char *name;
+    std::function<std::unique_ptr<FullDisk>()> make;
+};
+
+class ChargeHistoryFullDiskTest : public ChargeHistoryTest,
+                                  public testing::WithParamInterface<FullDiskCase>
+{
+};
+
+TEST_P(ChargeHistoryFullDiskTest, LosesOnlyTheSamplesThatFoundNoRoom)
+{
+    const std::unique_ptr<FullDisk> disk = GetParam().make();
+    const QString folder = QFileInfo(path()).path();
+    ASSERT_TRUE(QDir().mkpath(folder));
+    qint64 time = Now;
+    const auto next = [&time] {
+        time += 60;
+        return ChargeSample{time, int(time / 60 % 100), State::Discharging, 7.5};
+    };
+    // Everything runs on the thread that sees the fault, the next start too.
+    const std::optional<std::string> unavailable = runOnOwnThread(
+        [&] { return disk->prepare(folder); },
+        [&] {
+            std::vector<ChargeSample> written;
+            ChargeHistory history(path());
+            history.load(Now);
+            for (int i = 0; i < 5; ++i) {
+                written.push_back(next());
+                history.addSample(written.back());
+            }
+            disk->fill(path());
+            // Until one finds no room (a tmpfs still has the rest of the file's last page), and
+            // a few after it.
+            int failed = 0;
+            while (failed < 3 && written.size() < 1000) {
+                const qint64 size = QFileInfo(path()).size();
+                const ChargeSample sample = next();
+                history.addSample(sample);
+                if (QFileInfo(path()).size() == size + ChargeHistoryFile::sampleLine(sample).size())
+                    written.push_back(sample);
+                else
+                    ++failed;
+            }
+            ASSERT_EQ(failed, 3) << "the disk never filled up";
+            disk->free();
+            for (int i = 0; i < 5; ++i) {
+                written.push_back(next());
+                history.addSample(written.back());
+            }
+            EXPECT_EQ(QString::fromLatin1(readBytes(path())), QString::fromLatin1(fileOf(written)));
+            EXPECT_EQ(loaded(time), written);
+            EXPECT_FALSE(QFileInfo::exists(path() + u".damaged"_qs));
+        });
+    if (unavailable)
+        GTEST_SKIP() << *unavailable;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ChargeHistoryFullDiskTest,
+    testing::Values(FullDiskCase{"FileSizeLimit",
+                                 [] { return std::make_unique<FileSizeLimited>(); }},
+                    FullDiskCase{"FileSizeLimitWithoutCuts",
+                                 [] { return std::make_unique<FileSizeLimitedWithoutCuts>(); }},
+                    FullDiskCase{"TinyDisk", [] { return std::make_unique<TinyDisk>(); }}),
+    caseName<FullDiskCase>);
 
 } // namespace
