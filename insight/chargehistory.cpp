@@ -147,6 +147,7 @@ void ChargeHistory::load(qint64 now)
 {
     m_recent.clear();
     m_linesInFile = 0;
+    platform::removeInterruptedReplaces(m_path, platform::LinkHandling::ReplaceLink);
     const platform::SmallFileContents file = platform::readSmallFile(m_path, LargestFile);
     if (!file.exists)
         return;

@@ -29,8 +29,8 @@ public:
 
     explicit ChargeHistory(QString path);
 
-    // Reads the file, keeping the samples of the last seven days before now. Failures are logged
-    // and leave the history empty.
+    // Reads the file, keeping the samples of the last seven days before now, once the files of a
+    // rewrite that was killed are gone. Failures are logged and leave the history empty.
     void load(qint64 now);
     // Adds a sample at the end; once the file holds a day more than it keeps, it is rewritten
     // without the samples older than seven days. A failure is logged and the sample kept in memory.

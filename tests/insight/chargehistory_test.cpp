@@ -145,6 +145,18 @@ TEST_F(ChargeHistoryTest, ALineCutShortByACrashIsLeftOut)
     EXPECT_FALSE(QFileInfo::exists(path() + u".damaged"_qs));
 }
 
+TEST_F(ChargeHistoryTest, WhatAKilledRewriteLeftIsRemovedAtTheNextStart)
+{
+    const std::vector<ChargeSample> samples{{Now - 60, 50, State::Discharging, 5.0}};
+    QDir().mkpath(QFileInfo(path()).path());
+    writeBytes(path(), fileOf(samples));
+    const QString leftover = path() + u".saving-AbC123"_qs;
+    writeBytes(leftover, fileOf(samples) + QByteArray(256 * 1024, '\n'));
+
+    EXPECT_EQ(loaded(), samples);
+    EXPECT_FALSE(QFileInfo::exists(leftover));
+}
+
 TEST_F(ChargeHistoryTest, APlantedLinkIsNeverWrittenThrough)
 {
     QDir().mkpath(QFileInfo(path()).path());
