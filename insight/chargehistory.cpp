@@ -19,6 +19,7 @@ namespace {
 using State = platform::BatteryDetails::State;
 
 constexpr qint64 SamplesPerDay = 24 * 60;
+constexpr qint64 RewriteIntervalSeconds = 3600;
 // A week of samples with a day to spare is far below this; a bigger file is none of ours.
 constexpr qint64 LargestFile = 4 * 1024 * 1024;
 
@@ -147,6 +148,7 @@ void ChargeHistory::load(qint64 now)
 {
     m_recent.clear();
     m_linesInFile = 0;
+    m_lastRewrite.reset();
     platform::removeInterruptedReplaces(m_path, platform::LinkHandling::ReplaceLink);
     const platform::SmallFileContents file = platform::readSmallFile(m_path, LargestFile);
     if (!file.exists)
@@ -196,7 +198,10 @@ void ChargeHistory::addSample(const ChargeSample &sample)
             QDir::toNativeSeparators(m_path), error.message()));
         return;
     }
-    if (m_linesInFile > KeptSeconds / 60 + SamplesPerDay)
+    // However many samples the file holds within the week, each rewrite costs a sync of all of it.
+    const bool rewriteDue =
+        !m_lastRewrite || qAbs(sample.time - *m_lastRewrite) >= RewriteIntervalSeconds;
+    if (m_linesInFile > KeptSeconds / 60 + SamplesPerDay && rewriteDue)
         rewrite(sample.time);
 }
 
@@ -210,6 +215,7 @@ bool ChargeHistory::endsInWholeLine(qint64 now)
 
 bool ChargeHistory::rewrite(qint64 now)
 {
+    m_lastRewrite = now;
     const platform::SmallFileContents file = platform::readSmallFile(m_path, LargestFile);
     std::vector<ChargeSample> samples;
     if (!file.failure.isEmpty() || !ChargeHistoryFile::parseSamples(file.bytes, samples))

@@ -5,6 +5,7 @@
 #include <QString>
 #include <QtGlobal>
 
+#include <optional>
 #include <vector>
 
 // The charge history: one sample a minute, appended to a small text file that keeps the last
@@ -33,7 +34,8 @@ public:
     // rewrite that was killed are gone. Failures are logged and leave the history empty.
     void load(qint64 now);
     // Adds a sample at the end; once the file holds a day more than it keeps, it is rewritten
-    // without the samples older than seven days. A failure is logged and the sample kept in memory.
+    // without the samples older than seven days, at most once an hour by the samples' times. A
+    // failure is logged and the sample kept in memory.
     void addSample(const ChargeSample &sample);
 
     // The samples of the last 24 hours, oldest first.
@@ -47,6 +49,8 @@ private:
     QString m_path;
     std::vector<ChargeSample> m_recent;
     qint64 m_linesInFile = 0;
+    // By the samples' clock.
+    std::optional<qint64> m_lastRewrite;
     // A failed append leaves part of its line behind when cutting it back fails too.
     bool m_appendFailed = false;
 };

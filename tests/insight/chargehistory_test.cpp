@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
 #include <sys/syscall.h>
 
 #include <functional>
@@ -101,6 +102,37 @@ TEST_F(ChargeHistoryTest, ALongRunRewritesTheFileBeforeItGrowsPastEightDays)
     EXPECT_LE(qint64(kept.size()), 8 * 24 * 60);
     EXPECT_GT(kept.front().time, Now + (minutes - 1) * 60 - 7 * Day - 60);
     EXPECT_EQ(history.recent().size(), 24u * 60);
+}
+
+TEST_F(ChargeHistoryTest, AFileOfTooManyRecentSamplesIsRewrittenAtMostOnceAnHour)
+{
+    // Two instances once wrote twice a week's samples within a week: trimming leaves them all.
+    std::vector<ChargeSample> samples;
+    for (qint64 i = 20'000; i > 0; --i)
+        samples.push_back({Now - i * 20, 50, State::Discharging, 5.0});
+    QDir().mkpath(QFileInfo(path()).path());
+    writeBytes(path(), fileOf(samples));
+    ChargeHistory history(path());
+    history.load(Now);
+
+    const qint64 hours = 2;
+    qint64 rewrites = 0;
+    for (qint64 minute = 1; minute <= hours * 60; ++minute) {
+        // A rewrite renames a new file over the name; the old one is kept open meanwhile, so that
+        // the new one cannot take its number.
+        QFile old(path());
+        ASSERT_TRUE(old.open(QIODevice::ReadOnly));
+        samples.push_back({Now + minute * 60, 50, State::Discharging, 5.0});
+        history.addSample(samples.back());
+        struct stat before = {};
+        struct stat after = {};
+        ASSERT_EQ(fstat(old.handle(), &before), 0);
+        ASSERT_EQ(stat(QFile::encodeName(path()).constData(), &after), 0);
+        if (before.st_ino != after.st_ino)
+            ++rewrites;
+    }
+    EXPECT_LE(rewrites, hours);
+    EXPECT_TRUE(readBytes(path()) == fileOf(samples)) << "a rewrite lost samples";
 }
 
 TEST_F(ChargeHistoryTest, ADamagedOrForeignFileIsKeptAsideAndANewOneStarted)
