@@ -87,23 +87,27 @@ QByteArray sampleLine(const ChargeSample &sample)
            + '\n';
 }
 
-bool parseSamples(QByteArrayView text, std::vector<ChargeSample> &samples)
+bool parseSamples(QByteArrayView text, std::vector<ChargeSample> &samples, qsizetype *damagedLines)
 {
     const QByteArray expected = headerLine();
     if (!text.startsWith(expected))
         return false;
     text = text.sliced(expected.size());
     samples.clear();
+    qsizetype damaged = 0;
     while (!text.isEmpty()) {
         const qsizetype end = text.indexOf('\n');
         if (end < 0)
             break; // cut short by a crash while appending
         ChargeSample sample;
-        if (!parseLine(text.first(end), sample))
-            return false;
-        samples.push_back(sample);
+        if (parseLine(text.first(end), sample))
+            samples.push_back(sample);
+        else
+            ++damaged;
         text = text.sliced(end + 1);
     }
+    if (damagedLines)
+        *damagedLines = damaged;
     return true;
 }
 
@@ -154,7 +158,9 @@ void ChargeHistory::load(qint64 now)
     if (!file.exists)
         return;
     std::vector<ChargeSample> samples;
-    if (!file.failure.isEmpty() || !ChargeHistoryFile::parseSamples(file.bytes, samples)) {
+    qsizetype damagedLines = 0;
+    if (!file.failure.isEmpty()
+        || !ChargeHistoryFile::parseSamples(file.bytes, samples, &damagedLines)) {
         // Kept for whoever wants to look; the history starts anew.
         qCWarning(lcInsight).noquote()
             << logLine(u"The charge history %1 is damaged; it is kept as %1.damaged and a new "
@@ -168,9 +174,14 @@ void ChargeHistory::load(qint64 now)
     }
     m_linesInFile = qint64(samples.size());
     m_recent = recentOf(samples, now);
+    if (damagedLines > 0) {
+        qCWarning(lcInsight).noquote()
+            << logLine(u"The charge history %1 has damaged lines (%2); they are left out."_qs.arg(
+                   QDir::toNativeSeparators(m_path), QString::number(damagedLines)));
+    }
     // A line torn by a crash goes before anything is appended to it, which would damage the file.
     const bool torn = !file.bytes.endsWith('\n');
-    if (torn || (!samples.empty() && samples.front().time <= now - KeptSeconds))
+    if (torn || damagedLines > 0 || (!samples.empty() && samples.front().time <= now - KeptSeconds))
         rewrite(now);
 }
 

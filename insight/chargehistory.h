@@ -10,9 +10,9 @@
 
 // The charge history: one sample a minute, appended to a small text file that keeps the last
 // seven days, so that it survives restarts. A sleeping machine leaves a gap, never invented
-// samples. A damaged or foreign file is kept aside (".damaged") and a new one started; the file
-// is only ever appended to in whole lines or replaced whole, so that a crash loses at most the
-// sample it was writing and a full disk the samples that found no room.
+// samples. A damaged line is left out; a file that is no history is kept aside (".damaged") and
+// a new one started. The file is only ever appended to in whole lines or replaced whole, so that a
+// crash loses at most the sample it was writing and a full disk the samples that found no room.
 class ChargeHistory final
 {
 public:
@@ -61,8 +61,10 @@ namespace ChargeHistoryFile {
 
 QByteArray headerLine();
 QByteArray sampleLine(const ChargeSample &sample);
-// The samples of text in order; false when it is no history file or a line is damaged. A last
-// line cut short (no line break: a crash while appending) is left out.
-bool parseSamples(QByteArrayView text, std::vector<ChargeSample> &samples);
+// The samples of text in order; false when it is no history file. A damaged line is left out and
+// counted in damagedLines; a last line cut short (no line break: a crash while appending) is left
+// out uncounted.
+bool parseSamples(QByteArrayView text, std::vector<ChargeSample> &samples,
+                  qsizetype *damagedLines = nullptr);
 
 } // namespace ChargeHistoryFile

@@ -137,13 +137,13 @@ TEST_F(ChargeHistoryTest, AFileOfTooManyRecentSamplesIsRewrittenAtMostOnceAnHour
 
 TEST_F(ChargeHistoryTest, ADamagedOrForeignFileIsKeptAsideAndANewOneStarted)
 {
-    const QByteArray good =
-        ChargeHistoryFile::headerLine()
-        + ChargeHistoryFile::sampleLine({Now - 60, 50, State::Full, std::nullopt});
+    const QByteArray line =
+        ChargeHistoryFile::sampleLine({Now - 60, 50, State::Full, std::nullopt});
     const QByteArrayList damagedFiles{
-        "some other program's notes\n", good + "1800000000 50 X -\n",
-        good + "1800000000 150 D -\n",  good + "1800000000 50 D -3\n",
-        good + "yesterday 50 D 1\n",    good + "1800000000 50 D 1 extra\n",
+        "some other program's notes\n",
+        // Another version's, or one that lost its header.
+        "# Ampelora charge history 2\n" + line,
+        line,
     };
     for (const QByteArray &damaged : damagedFiles) {
         SCOPED_TRACE(damaged.toStdString());
@@ -156,6 +156,38 @@ TEST_F(ChargeHistoryTest, ADamagedOrForeignFileIsKeptAsideAndANewOneStarted)
         history.addSample({Now, 40, State::Discharging, 7.0});
         EXPECT_EQ(loaded(Now + 1).size(), 1u);
         QFile::remove(path());
+    }
+}
+
+TEST_F(ChargeHistoryTest, ADamagedLineCostsThatLineAlone)
+{
+    std::vector<ChargeSample> samples;
+    for (qint64 i = 10'000; i > 0; --i)
+        samples.push_back({Now - i * 60, 50, State::Discharging, 5.0});
+    const QByteArray good = fileOf(samples);
+    const qsizetype middle = good.indexOf(ChargeHistoryFile::sampleLine(samples[5000]));
+    const std::vector<ChargeSample> recent(samples.end() - 1439, samples.end());
+    const QByteArrayList damagedLines{
+        "1800000000 50 X -",
+        "1800000000 150 D -",
+        "1800000000 50 D -3",
+        "1800000000 50 D nan",
+        "yesterday 50 D 1",
+        "99999999999999999999 50 D -",
+        "1800000000 50 D 1 extra",
+        // A sample glued onto part of another, as a full disk used to leave them.
+        "1799999940 51800000000 50 D 5.00",
+        "",
+        QByteArray("\0\0\0", 3),
+    };
+    QDir().mkpath(QFileInfo(path()).path());
+    for (const QByteArray &damaged : damagedLines) {
+        SCOPED_TRACE(damaged.toStdString());
+        writeBytes(path(), QByteArray(good).insert(middle, damaged + '\n'));
+        EXPECT_EQ(loaded(), recent);
+        EXPECT_FALSE(QFileInfo::exists(path() + u".damaged"_qs));
+        // Gone from the file, the only line that went.
+        EXPECT_TRUE(readBytes(path()) == good);
     }
 }
 
