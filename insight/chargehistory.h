@@ -10,9 +10,11 @@
 
 // The charge history: one sample a minute, appended to a small text file that keeps the last
 // seven days, so that it survives restarts. A sleeping machine leaves a gap, never invented
-// samples. A damaged line is left out; a file that is no history is kept aside (".damaged") and
-// a new one started. The file is only ever appended to in whole lines or replaced whole, so that a
-// crash loses at most the sample it was writing and a full disk the samples that found no room.
+// samples. The file is only ever appended to in whole lines or replaced whole, so that a crash
+// loses at most the sample it was writing and a full disk the samples that found no room. A
+// damaged line is left out; a file that is no history is kept aside under a name of its own
+// (".damaged", ".damaged.1"...) and a new one started. One that cannot be moved aside is left as
+// it is, and the history goes on in a spare file beside it, never in the damaged one.
 class ChargeHistory final
 {
 public:
@@ -24,8 +26,9 @@ public:
     // folders.
     static QString userFilePath();
 
-    // The samples of the last 24 hours before now in the file at path, only read: none when it is
-    // missing or damaged. For a reader beside the running program, which alone writes the file.
+    // The samples of the last 24 hours before now in the history at path (or in its spare file),
+    // only read: none when neither holds one. For a reader beside the running program, which alone
+    // writes the file.
     static std::vector<ChargeSample> readRecent(const QString &path, qint64 now);
 
     explicit ChargeHistory(QString path);
@@ -40,13 +43,14 @@ public:
 
     // The samples of the last 24 hours, oldest first.
     const std::vector<ChargeSample> &recent() const { return m_recent; }
-    const QString &path() const { return m_path; }
 
 private:
     bool endsInWholeLine(qint64 now);
     bool rewrite(qint64 now);
 
     QString m_path;
+    // Where the samples go: m_path or its spare; none when neither can hold them.
+    QString m_file;
     std::vector<ChargeSample> m_recent;
     qint64 m_linesInFile = 0;
     // By the samples' clock.

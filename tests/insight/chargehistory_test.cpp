@@ -6,7 +6,9 @@
 #include "tests/qtprint.h"
 #include "tests/scratchfiles.h"
 #include "tests/systemfaults.h"
+#include "tests/testfolders.h"
 
+#include <QDirIterator>
 #include <QFileInfo>
 
 #include <gtest/gtest.h>
@@ -15,6 +17,7 @@
 #include <sys/syscall.h>
 
 #include <functional>
+#include <map>
 #include <memory>
 #include <ostream>
 
@@ -156,6 +159,7 @@ TEST_F(ChargeHistoryTest, ADamagedOrForeignFileIsKeptAsideAndANewOneStarted)
         history.addSample({Now, 40, State::Discharging, 7.0});
         EXPECT_EQ(loaded(Now + 1).size(), 1u);
         QFile::remove(path());
+        QFile::remove(path() + u".damaged"_qs);
     }
 }
 
@@ -233,6 +237,130 @@ TEST_F(ChargeHistoryTest, APlantedLinkIsNeverWrittenThrough)
     EXPECT_EQ(readBytes(target), "not the program's");
     EXPECT_EQ(history.recent().size(), 1u);
 }
+
+// What lies beside a file that is no history, and what the system does while it is set aside.
+struct DamagedCase
+{
+    const char *name;
+    void (*arrange)(const QString &path);
+    // Runs starts as the case has it; returns why it cannot.
+    std::optional<std::string> (*run)(const QString &folder, const std::function<void()> &starts);
+    // Where the damaged file is then, after path: empty where it was left.
+    QString keptAs;
+    // The file in path's folder that the history goes on in; empty: none.
+    QString newFile;
+};
+
+std::optional<std::string> runPlainly(const QString &, const std::function<void()> &starts)
+{
+    starts();
+    return std::nullopt;
+}
+
+void arrangeNothing(const QString &) {}
+
+class ChargeHistoryDamagedTest : public ChargeHistoryTest,
+                                 public testing::WithParamInterface<DamagedCase>
+{
+protected:
+    // Every other file in the folder, with its bytes.
+    std::map<QString, QByteArray> otherFiles() const
+    {
+        std::map<QString, QByteArray> files;
+        QDirIterator entries(dir.path(), QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+        while (entries.hasNext()) {
+            const QString file = entries.next();
+            if (file != path())
+                files[file] = readBytes(file);
+        }
+        return files;
+    }
+};
+
+TEST_P(ChargeHistoryDamagedTest, NewSamplesGoIntoANewFileAndNothingIsReplaced)
+{
+    const DamagedCase &test = GetParam();
+    const QByteArray damaged = "some other program's notes\n";
+    const QString folder = QFileInfo(path()).path();
+    QDir().mkpath(folder);
+    writeBytes(path(), damaged);
+    test.arrange(path());
+    const std::map<QString, QByteArray> others = otherFiles();
+    const std::vector<ChargeSample> samples{{Now, 40, State::Discharging, 7.0},
+                                            {Now + 60, 39, State::Discharging, 7.0}};
+    std::vector<ChargeSample> afterRestart;
+
+    const std::optional<std::string> unavailable = test.run(folder, [&] {
+        ChargeHistory history(path());
+        history.load(Now);
+        EXPECT_TRUE(history.recent().empty());
+        history.addSample(samples[0]);
+        ChargeHistory restarted(path());
+        restarted.load(Now + 60);
+        afterRestart = restarted.recent();
+        restarted.addSample(samples[1]);
+    });
+    if (unavailable)
+        GTEST_SKIP() << *unavailable;
+
+    EXPECT_EQ(readBytes(path() + test.keptAs), damaged);
+    std::map<QString, QByteArray> othersAfter = otherFiles();
+    EXPECT_EQ(othersAfter.erase(path() + test.keptAs), test.keptAs.isEmpty() ? 0u : 1u);
+    if (test.newFile.isEmpty()) {
+        EXPECT_TRUE(afterRestart.empty());
+        EXPECT_EQ(othersAfter, others);
+        return;
+    }
+    const QString newFile = folder + u'/' + test.newFile;
+    EXPECT_EQ(readBytes(newFile), fileOf(samples));
+    EXPECT_EQ(afterRestart, std::vector<ChargeSample>{samples[0]});
+    // Where the status line reads it.
+    EXPECT_EQ(ChargeHistory::readRecent(path(), Now + 60), samples);
+    othersAfter.erase(newFile);
+    EXPECT_EQ(othersAfter, others);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ChargeHistoryDamagedTest,
+    testing::Values(
+        DamagedCase{"Alone", arrangeNothing, runPlainly, u".damaged"_qs, u"charge-history.txt"_qs},
+        DamagedCase{"BesideAnEarlierOne",
+                    [](const QString &path) { writeBytes(path + u".damaged"_qs, "earlier"); },
+                    runPlainly, u".damaged.1"_qs, u"charge-history.txt"_qs},
+        DamagedCase{"BesideAFolderOfItsName",
+                    [](const QString &path) {
+                        QDir().mkpath(path + u".damaged"_qs);
+                        writeBytes(path + u".damaged/notes.txt"_qs, "the user's");
+                    },
+                    runPlainly, u".damaged.1"_qs, u"charge-history.txt"_qs},
+        DamagedCase{"EveryNameTaken",
+                    [](const QString &path) {
+                        writeBytes(path + u".damaged"_qs, "earlier");
+                        for (int number = 1; number < 10; ++number)
+                            writeBytes(path + u".damaged."_qs + QString::number(number), "earlier");
+                    },
+                    runPlainly, QString(), u"charge-history-2.txt"_qs},
+        DamagedCase{
+            "RenamesFail", arrangeNothing,
+            [](const QString &, const std::function<void()> &starts) {
+                return runOnOwnThread(
+                    [] {
+                        return failSystemCalls({SYS_rename, SYS_renameat, SYS_renameat2}, EIO);
+                    },
+                    starts);
+            },
+            QString(), u"charge-history-2.txt"_qs},
+        DamagedCase{"InAReadOnlyFolder", arrangeNothing,
+                    [](const QString &folder, const std::function<void()> &starts) {
+                        const ReadOnlyFolder readOnly(folder);
+                        if (!readOnly.stopsWriting())
+                            return std::optional<std::string>(
+                                "running with privileges that write into read-only folders");
+                        starts();
+                        return std::optional<std::string>();
+                    },
+                    QString(), QString()}),
+    caseName<DamagedCase>);
 
 // A disk that fills up under the history and gets room again.
 class FullDisk
