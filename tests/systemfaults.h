@@ -114,11 +114,11 @@ inline std::optional<std::string> failSystemCalls(const std::vector<long> &calls
 inline std::optional<std::string> mountTinyDisk(const QString &folder, int kibibytes)
 {
     if (unshare(CLONE_NEWNS) != 0)
-        return systemFailure("unshare");
+        return "no tiny disk: " + systemFailure("unshare");
     if (mount("none", "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0)
-        return systemFailure("private mounts");
+        return "no tiny disk: " + systemFailure("private mounts");
     const QByteArray options = "size=" + QByteArray::number(kibibytes) + 'k';
     if (mount("tmpfs", QFile::encodeName(folder).constData(), "tmpfs", 0, options.constData()) != 0)
-        return systemFailure("mount tmpfs");
+        return "no tiny disk: " + systemFailure("mount tmpfs");
     return std::nullopt;
 }
