@@ -1,6 +1,8 @@
-// The charge history's file: kept across runs, seven days long and no longer, a damaged or
-// foreign file kept aside, a torn last line left out, a full disk costing only the samples that
-// found no room and a sleeping machine's gap left as it is.
+// The charge history's file: kept across runs, seven days long and no longer, rewritten at most
+// once an hour, a damaged line left out, a foreign file kept aside under a name of its own (or
+// left where it is, the history going on beside it), a torn last line and a killed rewrite's
+// files gone, a full disk costing only the samples that found no room and a sleeping machine's
+// gap left as it is.
 #include "insight/chargehistory.h"
 #include "tests/namedcases.h"
 #include "tests/qtprint.h"
