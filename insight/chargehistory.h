@@ -5,13 +5,16 @@
 #include <QString>
 #include <QtGlobal>
 
+#include <optional>
 #include <vector>
 
 // The charge history: one sample a minute, appended to a small text file that keeps the last
 // seven days, so that it survives restarts. A sleeping machine leaves a gap, never invented
-// samples. A damaged or foreign file is kept aside (".damaged") and a new one started; the file
-// is only ever appended to or replaced whole, so that a crash loses at most the sample it was
-// writing.
+// samples. The file is only ever appended to in whole lines or replaced whole, so that a crash
+// loses at most the sample it was writing and a full disk the samples that found no room. A
+// damaged line is left out; a file that is no history is kept aside under a name of its own
+// (".damaged", ".damaged.1"...) and a new one started. One that cannot be moved aside is left as
+// it is, and the history goes on in a spare file beside it, never in the damaged one.
 class ChargeHistory final
 {
 public:
@@ -23,29 +26,37 @@ public:
     // folders.
     static QString userFilePath();
 
-    // The samples of the last 24 hours before now in the file at path, only read: none when it is
-    // missing or damaged. For a reader beside the running program, which alone writes the file.
+    // The samples of the last 24 hours before now in the history at path (or in its spare file),
+    // only read: none when neither holds one. For a reader beside the running program, which alone
+    // writes the file.
     static std::vector<ChargeSample> readRecent(const QString &path, qint64 now);
 
     explicit ChargeHistory(QString path);
 
-    // Reads the file, keeping the samples of the last seven days before now. Failures are logged
-    // and leave the history empty.
+    // Reads the file, keeping the samples of the last seven days before now, once the files of a
+    // rewrite that was killed are gone. Failures are logged and leave the history empty.
     void load(qint64 now);
     // Adds a sample at the end; once the file holds a day more than it keeps, it is rewritten
-    // without the samples older than seven days. A failure is logged and the sample kept in memory.
+    // without the samples older than seven days, at most once an hour by the samples' times. A
+    // failure is logged and the sample kept in memory.
     void addSample(const ChargeSample &sample);
 
     // The samples of the last 24 hours, oldest first.
     const std::vector<ChargeSample> &recent() const { return m_recent; }
-    const QString &path() const { return m_path; }
 
 private:
-    void rewrite(qint64 now);
+    bool endsInWholeLine(qint64 now);
+    bool rewrite(qint64 now);
 
     QString m_path;
+    // Where the samples go: m_path or its spare; none when neither can hold them.
+    QString m_file;
     std::vector<ChargeSample> m_recent;
     qint64 m_linesInFile = 0;
+    // By the samples' clock.
+    std::optional<qint64> m_lastRewrite;
+    // A failed append leaves part of its line behind when cutting it back fails too.
+    bool m_appendFailed = false;
 };
 
 // The text form of the file, for reading and writing it. A line is "TIME PERCENT STATE POWER",
@@ -54,8 +65,10 @@ namespace ChargeHistoryFile {
 
 QByteArray headerLine();
 QByteArray sampleLine(const ChargeSample &sample);
-// The samples of text in order; false when it is no history file or a line is damaged. A last
-// line cut short (no line break: a crash while appending) is left out.
-bool parseSamples(QByteArrayView text, std::vector<ChargeSample> &samples);
+// The samples of text in order; false when it is no history file. A damaged line is left out and
+// counted in damagedLines; a last line cut short (no line break: a crash while appending) is left
+// out uncounted.
+bool parseSamples(QByteArrayView text, std::vector<ChargeSample> &samples,
+                  qsizetype *damagedLines = nullptr);
 
 } // namespace ChargeHistoryFile

@@ -43,9 +43,19 @@ void replaceSmallFile(const QString &path, QByteArrayView bytes, LinkHandling li
 void removeInterruptedReplaces(const QString &path, LinkHandling links);
 
 // Adds bytes at the end of path, creating it (readable by the user alone) when missing. The name
-// itself is written: a symbolic link there is refused (ELOOP), never followed. A crash may leave
-// the bytes written in part. Throws SystemError with the error code when it cannot.
+// itself is written: a symbolic link there is refused (ELOOP), never followed. Throws SystemError
+// with the error code when it cannot; the file is then cut back to what it held before, so that a
+// full disk leaves none of the bytes. Only a crash, or a cut that fails too, leaves them written
+// in part.
 void appendToSmallFile(const QString &path, QByteArrayView bytes);
+
+// How many names moveAsideToFreeName() tries: asidePath, then asidePath.1 to asidePath.9.
+constexpr int FreeAsideNames = 10;
+
+// Renames path to the first of asidePath, asidePath.1, asidePath.2... that nothing has, never
+// replacing what is there, and returns that name. Throws SystemError with the error code when it
+// cannot (EEXIST when every name is taken).
+QString moveAsideToFreeName(const QString &path, const QString &asidePath);
 
 // Renames path to asidePath, replacing what is there unless it is a folder with content.
 // Throws SystemError with the error code when it cannot.

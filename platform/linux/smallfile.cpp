@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <iterator>
@@ -218,11 +219,34 @@ void appendToSmallFile(const QString &path, QByteArrayView bytes)
 {
     FileDescriptor file(::open(QFile::encodeName(path).constData(),
                                O_WRONLY | O_APPEND | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600));
-    if (!file.valid())
+    struct stat status = {};
+    if (!file.valid() || ::fstat(file.get(), &status) != 0)
         throw SystemError::fromErrno(errno);
-    writeAll(file.get(), bytes);
+    try {
+        writeAll(file.get(), bytes);
+    } catch (const SystemError &) {
+        // A full disk takes part of the bytes; what follows must not be glued onto that part.
+        // Should the cut fail too, the error of the write is the one to tell.
+        [[maybe_unused]] const int cut = ::ftruncate(file.get(), status.st_size);
+        throw;
+    }
     if (!file.close())
         throw SystemError::fromErrno(errno);
+}
+
+QString moveAsideToFreeName(const QString &path, const QString &asidePath)
+{
+    const QByteArray from = QFile::encodeName(path);
+    for (int number = 0; number < FreeAsideNames; ++number) {
+        const QString name = number == 0 ? asidePath : asidePath + u'.' + QString::number(number);
+        if (::renameat2(AT_FDCWD, from.constData(), AT_FDCWD, QFile::encodeName(name).constData(),
+                        RENAME_NOREPLACE)
+            == 0)
+            return name;
+        if (errno != EEXIST)
+            throw SystemError::fromErrno(errno);
+    }
+    throw SystemError::fromErrno(EEXIST);
 }
 
 void moveFileAside(const QString &path, const QString &asidePath)

@@ -1,8 +1,10 @@
 #include "platform/smallfile.h"
 
 #include "platform/systemerror.h"
+#include "tests/namedcases.h"
 #include "tests/qtprint.h"
 #include "tests/scratchfiles.h"
+#include "tests/systemfaults.h"
 #include "tests/testfolders.h"
 
 #include <QDir>
@@ -12,127 +14,19 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
-#include <linux/audit.h>
-#include <linux/filter.h>
-#include <linux/seccomp.h>
-#include <sched.h>
 #include <sys/file.h>
-#include <sys/mount.h>
-#include <sys/prctl.h>
-#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/syscall.h>
 #include <unistd.h>
 
 #include <cerrno>
-#include <csignal>
-#include <cstddef>
-#include <cstring>
-#include <exception>
 #include <functional>
 #include <optional>
 #include <string>
-#include <thread>
 #include <utility>
 #include <vector>
 
 namespace {
-
-// Makes writing past limit bytes into any file fail, as on a full disk, while the object lives.
-class FileSizeLimit
-{
-public:
-    explicit FileSizeLimit(rlim_t limit)
-        : m_savedHandler(std::signal(SIGXFSZ, SIG_IGN))
-    {
-        getrlimit(RLIMIT_FSIZE, &m_saved);
-        rlimit lowered = m_saved;
-        lowered.rlim_cur = limit;
-        setrlimit(RLIMIT_FSIZE, &lowered);
-    }
-    ~FileSizeLimit()
-    {
-        setrlimit(RLIMIT_FSIZE, &m_saved);
-        std::signal(SIGXFSZ, m_savedHandler);
-    }
-    Q_DISABLE_COPY_MOVE(FileSizeLimit)
-
-private:
-    void (*m_savedHandler)(int);
-    rlimit m_saved{};
-};
-
-// Runs body on a thread of its own, after prepare changed what only that thread sees (a
-// system-call filter, a mount namespace); the change ends with the thread. Exceptions of body
-// reach the caller. Returns why prepare could not, or nothing.
-std::optional<std::string>
-runOnOwnThread(const std::function<std::optional<std::string>()> &prepare,
-               const std::function<void()> &body)
-{
-    std::optional<std::string> unavailable;
-    std::exception_ptr thrown;
-    std::thread thread([&] {
-        unavailable = prepare();
-        if (unavailable)
-            return;
-        try {
-            body();
-        } catch (...) {
-            thrown = std::current_exception();
-        }
-    });
-    thread.join();
-    if (thrown)
-        std::rethrow_exception(thrown);
-    return unavailable;
-}
-
-std::string systemFailure(const char *what)
-{
-    return std::string(what) + ": " + std::strerror(errno);
-}
-
-// Makes the calling thread's system calls of the given numbers fail with error.
-std::optional<std::string> failSystemCalls(const std::vector<long> &calls, int error)
-{
-#if defined(__x86_64__)
-    constexpr quint32 arch = AUDIT_ARCH_X86_64;
-#elif defined(__aarch64__)
-    constexpr quint32 arch = AUDIT_ARCH_AARCH64;
-#else
-    return "no system-call filter for this processor in the test";
-#endif
-    std::vector<sock_filter> filter = {
-        {BPF_LD | BPF_W | BPF_ABS, 0, 0, offsetof(seccomp_data, arch)},
-        {BPF_JMP | BPF_JEQ | BPF_K, 1, 0, arch},
-        {BPF_RET | BPF_K, 0, 0, SECCOMP_RET_ALLOW},
-        {BPF_LD | BPF_W | BPF_ABS, 0, 0, offsetof(seccomp_data, nr)},
-    };
-    for (const long call : calls) {
-        filter.push_back({BPF_JMP | BPF_JEQ | BPF_K, 0, 1, quint32(call)});
-        filter.push_back({BPF_RET | BPF_K, 0, 0, SECCOMP_RET_ERRNO | quint32(error)});
-    }
-    filter.push_back({BPF_RET | BPF_K, 0, 0, SECCOMP_RET_ALLOW});
-    const sock_fprog program{static_cast<unsigned short>(filter.size()), filter.data()};
-    if (prctl(PR_SET_NO_NEW_PRIVS, 1, 0, 0, 0) != 0)
-        return systemFailure("no_new_privs");
-    if (prctl(PR_SET_SECCOMP, SECCOMP_MODE_FILTER, &program) != 0)
-        return systemFailure("seccomp");
-    return std::nullopt;
-}
-
-// Gives the calling thread a mount namespace of its own with a tmpfs of the given size at folder.
-std::optional<std::string> mountTinyDisk(const QString &folder, int kibibytes)
-{
-    if (unshare(CLONE_NEWNS) != 0)
-        return systemFailure("unshare");
-    if (mount("none", "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0)
-        return systemFailure("private mounts");
-    const QByteArray options = "size=" + QByteArray::number(kibibytes) + 'k';
-    if (mount("tmpfs", QFile::encodeName(folder).constData(), "tmpfs", 0, options.constData()) != 0)
-        return systemFailure("mount tmpfs");
-    return std::nullopt;
-}
 
 class SmallFileTest : public ScratchFolderTest
 {
@@ -265,32 +159,72 @@ TEST_F(SmallFileTest, ReplaceInReadOnlyFolderFails)
         EACCES);
 }
 
-TEST_F(SmallFileTest, ReplaceOverFileSizeLimitFails)
+// Ways for a write of more than a few KiB to fail partway, as on a disk that fills up.
+struct FullDiskCase
 {
-    writeBytes(path, oldBytes);
+    const char *name;
+    // Runs body with the fault on the test's folder; returns why it cannot.
+    std::optional<std::string> (*run)(const QString &folder, const std::function<void()> &body);
+    int error;
+};
 
-    expectFailedReplaceChangesNothing([this] {
-        const FileSizeLimit limit(4096);
-        platform::replaceSmallFile(path, newBytes, platform::LinkHandling::ReplaceLink);
+class SmallFileFullDiskTest : public SmallFileTest, public testing::WithParamInterface<FullDiskCase>
+{
+protected:
+    void runWithFullDisk(const std::function<void()> &body) const
+    {
+        if (const std::optional<std::string> unavailable = GetParam().run(dir.path(), body))
+            GTEST_SKIP() << *unavailable;
+    }
+};
+
+TEST_P(SmallFileFullDiskTest, ReplaceFails)
+{
+    runWithFullDisk([this] {
+        writeBytes(path, oldBytes);
+        expectFailedReplaceChangesNothing(
+            [this] {
+                platform::replaceSmallFile(path, newBytes, platform::LinkHandling::ReplaceLink);
+            },
+            GetParam().error);
     });
 }
 
-TEST_F(SmallFileTest, ReplaceOnFullDiskFails)
+TEST_P(SmallFileFullDiskTest, AppendFailsLeavingNoneOfItsBytes)
 {
-    // Everything runs on the thread that sees the tiny disk over the test's folder.
-    const std::optional<std::string> unavailable = runOnOwnThread(
-        [this] { return mountTinyDisk(dir.path(), 32); },
-        [this] {
-            writeBytes(path, oldBytes);
-            expectFailedReplaceChangesNothing(
-                [this] {
-                    platform::replaceSmallFile(path, newBytes, platform::LinkHandling::ReplaceLink);
-                },
-                ENOSPC);
-        });
-    if (unavailable)
-        GTEST_SKIP() << "no tiny disk: " << *unavailable;
+    runWithFullDisk([this] {
+        writeBytes(path, oldBytes);
+        const QStringList entriesBefore = folderEntries();
+        try {
+            platform::appendToSmallFile(path, newBytes);
+            ADD_FAILURE() << "appendToSmallFile() did not throw";
+        } catch (const SystemError &error) {
+            EXPECT_EQ(error.code(), GetParam().error) << error.message().toStdString();
+        }
+        const QByteArray after = readBytes(path);
+        EXPECT_EQ(after.size(), oldBytes.size()) << "part of the bytes stayed";
+        EXPECT_TRUE(after.startsWith(oldBytes));
+        EXPECT_EQ(folderEntries(), entriesBefore);
+    });
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, SmallFileFullDiskTest,
+    testing::Values(FullDiskCase{"FileSizeLimit",
+                                 [](const QString &, const std::function<void()> &body) {
+                                     const FileSizeLimit limit(4096);
+                                     body();
+                                     return std::optional<std::string>();
+                                 },
+                                 EFBIG},
+                    // Everything runs on the thread that sees the tiny disk over the folder.
+                    FullDiskCase{"TinyDisk",
+                                 [](const QString &folder, const std::function<void()> &body) {
+                                     return runOnOwnThread(
+                                         [&folder] { return mountTinyDisk(folder, 32); }, body);
+                                 },
+                                 ENOSPC}),
+    caseName<FullDiskCase>);
 
 TEST_F(SmallFileTest, ReplaceFailingAtAnyStepFails)
 {
@@ -374,6 +308,37 @@ TEST_F(SmallFileTest, RemovesTemporaryFilesBesideTheLinkedFile)
 
     EXPECT_FALSE(QFileInfo::exists(leftover));
     EXPECT_EQ(readBytes(target), oldBytes);
+}
+
+TEST_F(SmallFileTest, MovesAsideToAFreeNameNeverOverAnother)
+{
+    const QString aside = path + u".damaged"_qs;
+    writeBytes(aside, "older");
+    makeFolderWithContent(aside + u".1"_qs);
+    // An empty folder and a link to nothing, which a rename could take the place of.
+    ASSERT_TRUE(QDir().mkpath(aside + u".2"_qs));
+    ASSERT_TRUE(QFile::link(dir.filePath(u"nowhere"_qs), aside + u".3"_qs));
+    writeBytes(path, oldBytes);
+
+    EXPECT_EQ(platform::moveAsideToFreeName(path, aside), aside + u".4"_qs);
+    EXPECT_FALSE(QFileInfo::exists(path));
+    EXPECT_EQ(readBytes(aside + u".4"_qs), oldBytes);
+    EXPECT_EQ(readBytes(aside), "older");
+    EXPECT_EQ(readBytes(aside + u".1/content.txt"_qs), "content");
+    EXPECT_TRUE(QFileInfo(aside + u".2"_qs).isDir());
+    EXPECT_TRUE(QFileInfo(aside + u".3"_qs).isSymLink());
+
+    for (int number = 5; number < platform::FreeAsideNames; ++number)
+        writeBytes(aside + u'.' + QString::number(number), "older");
+    writeBytes(path, "newer");
+    try {
+        platform::moveAsideToFreeName(path, aside);
+        ADD_FAILURE() << "moveAsideToFreeName() did not throw";
+    } catch (const SystemError &error) {
+        EXPECT_EQ(error.code(), EEXIST) << error.message().toStdString();
+    }
+    EXPECT_EQ(readBytes(path), "newer");
+    EXPECT_EQ(readBytes(aside + u".4"_qs), oldBytes);
 }
 
 TEST_F(SmallFileTest, MovesAsideOverWhateverIsThere)
