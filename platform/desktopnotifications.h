@@ -44,7 +44,8 @@ class DesktopNotifications
 {
 public:
     // The id the service gave the notification, or no value when it was not shown: no service, an
-    // error reply, or no reply within SendTimeoutMs.
+    // error reply, or no reply within SendTimeoutMs. A notification the service shows after that
+    // is taken off the screen again, as the caller has shown it some other way.
     using Done = std::function<void(std::optional<quint32> id)>;
 
     // Why a notification went away.

@@ -6,9 +6,12 @@
 #include <QDBusMessage>
 #include <QDBusReply>
 #include <QObject>
+#include <QTimer>
 #include <QVariantMap>
 
 #include <map>
+#include <memory>
+#include <utility>
 
 namespace platform {
 
@@ -16,6 +19,11 @@ namespace {
 
 const QString Service = u"org.freedesktop.Notifications"_qs;
 const QString Path = u"/org/freedesktop/Notifications"_qs;
+
+// How long a Notify call waits for the service's reply, well past SendTimeoutMs: a reply that
+// comes after the caller was told "not shown" still gives the id of a notification to take off.
+// As long as the critical level's countdown lasts.
+constexpr int LateAnswerWaitMs = 60000;
 
 uchar urgencyLevel(DesktopNotification::Urgency urgency)
 {
@@ -109,20 +117,25 @@ public:
             listen(bus);
             ++m_awaited;
         }
-        CallWithoutWaiting(bus, notifyCall(notification), SendTimeoutMs, &m_context,
-                           [this, listens, done = std::move(done),
-                            events = std::move(events)](const QDBusMessage &message) mutable {
+        // Whichever comes first answers: the reply, or the bound, which tells "not shown".
+        const auto pending =
+            std::make_shared<Pending>(Pending{std::move(done), std::move(events), listens});
+        QTimer::singleShot(SendTimeoutMs, &m_context, [this, pending] {
+            if (pending->done)
+                answer(*pending, std::nullopt);
+        });
+        // The call stays under way past the bound, as Qt drops a reply that comes after its own
+        // timeout: a notification the service shows late is taken off again, since the caller
+        // has shown the alert some other way.
+        CallWithoutWaiting(bus, notifyCall(notification), LateAnswerWaitMs, &m_context,
+                           [this, pending](const QDBusMessage &message) {
                                const QDBusReply<quint32> reply(message);
                                const std::optional<quint32> id =
                                    reply.isValid() ? std::optional(reply.value()) : std::nullopt;
-                               if (listens) {
-                                   --m_awaited;
-                                   if (id)
-                                       m_events[*id] = std::move(events);
-                                   else
-                                       stopListeningWhenIdle();
-                               }
-                               done(id);
+                               if (pending->done)
+                                   answer(*pending, id);
+                               else if (id)
+                                   close(*id);
                            });
     }
 
@@ -135,6 +148,27 @@ public:
     }
 
 private:
+    // A notification sent and not yet answered to the caller.
+    struct Pending
+    {
+        Done done; // empty once called
+        Events events;
+        bool listens;
+    };
+
+    // Tells the caller, once; a shown notification's events are heard from now on.
+    void answer(Pending &pending, std::optional<quint32> id)
+    {
+        if (pending.listens) {
+            --m_awaited;
+            if (id)
+                m_events[*id] = std::move(pending.events);
+            else
+                stopListeningWhenIdle();
+        }
+        std::exchange(pending.done, nullptr)(id);
+    }
+
     void listen(QDBusConnection &bus)
     {
         if (m_listening)

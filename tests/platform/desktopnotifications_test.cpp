@@ -3,6 +3,7 @@
 #include "tests/platform/dbusmock.h"
 #include "tests/qtprint.h"
 
+#include <QCoreApplication>
 #include <QEventLoop>
 #include <QTimer>
 
@@ -162,6 +163,44 @@ TEST_F(DesktopNotificationsTest, ANotificationsActionsAndItsCloseAreHeardUntilIt
     EXPECT_TRUE(after.has_value()) << "a round trip after the signals";
     EXPECT_EQ(invoked, QStringList{u"cancel"_qs});
     EXPECT_EQ(closed, std::vector<CloseReason>{CloseReason::Expired});
+}
+
+TEST_F(DesktopNotificationsTest, ANotificationTheServiceShowsAfterTheBoundIsTakenOffAgain)
+{
+    using CloseReason = platform::DesktopNotifications::CloseReason;
+    ASSERT_NO_FATAL_FAILURE(startService());
+    // It shows each notification, but tells its id only after the program's bound.
+    ASSERT_NO_FATAL_FAILURE(service.replaceMethod(Service, u"Notify"_qs, u"susssasa{sv}i"_qs,
+                                                  u"u"_qs, u"time.sleep(3); ret = 42"_qs));
+    const auto notifications = platform::CreateDesktopNotifications();
+    DesktopNotification late;
+    late.summary = u"Critical Battery"_qs;
+    late.actions = {{u"cancel"_qs, u"Cancel"_qs}};
+    QStringList invoked;
+    std::vector<CloseReason> closed;
+    // An alert, then the countdown with its events.
+    const platform::DesktopNotifications::Events cases[] = {
+        {},
+        {.actionInvoked = [&](const QString &key) { invoked << key; },
+         .closed = [&](CloseReason reason) { closed.push_back(reason); }},
+    };
+    std::size_t withdrawn = 0;
+    for (const auto &events : cases) {
+        SCOPED_TRACE(events.closed ? "with events" : "without events");
+        EXPECT_EQ(sent(*notifications, late, events), std::nullopt) << "told as shown";
+        ++withdrawn;
+        runEventsUntil([&] { return service.calls(u"CloseNotification"_qs).size() == withdrawn; });
+        const std::vector<QVariantList> closeCalls = service.calls(u"CloseNotification"_qs);
+        ASSERT_EQ(closeCalls.size(), withdrawn) << "the late notification stayed";
+        EXPECT_EQ(closeCalls.back().value(0).toUInt(), 42u);
+    }
+
+    // The caller shows its own window: nothing of the late one is told.
+    emitSignal(u"ActionInvoked"_qs, u"us"_qs, {42u, u"cancel"_qs});
+    emitSignal(u"NotificationClosed"_qs, u"uu"_qs, {42u, 2u});
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(invoked.isEmpty());
+    EXPECT_TRUE(closed.empty());
 }
 
 TEST_F(DesktopNotificationsTest, NoServiceOnTheBusReportsFailure)
