@@ -56,6 +56,9 @@ private:
     // The countdown under way, through the service or in the window.
     void sendCountdown();
     void showCountdownWindow();
+    // The service of countdown number went away with its notification: the window comes
+    // instead, where the user can still cancel, unless that countdown is over.
+    void countdownNotificationGone(quint64 number);
     // The user cancelled countdown number, unless that one is over.
     void countdownCancelled(quint64 number);
 

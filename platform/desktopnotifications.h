@@ -48,8 +48,9 @@ public:
     // is taken off the screen again, as the caller has shown it some other way.
     using Done = std::function<void(std::optional<quint32> id)>;
 
-    // Why a notification went away.
-    enum class CloseReason { Expired, Dismissed, Closed, Undefined };
+    // Why a notification went away. ServiceGone: the service left the bus (or another took its
+    // place), and what it showed with it.
+    enum class CloseReason { Expired, Dismissed, Closed, Undefined, ServiceGone };
 
     // What the service tells of a notification once it is shown, until it closes; either may be
     // left empty.

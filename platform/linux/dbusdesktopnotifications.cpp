@@ -5,6 +5,7 @@
 #include <QDBusConnection>
 #include <QDBusMessage>
 #include <QDBusReply>
+#include <QDBusServiceWatcher>
 #include <QObject>
 #include <QTimer>
 #include <QVariantMap>
@@ -106,6 +107,9 @@ public:
             if (events.closed)
                 events.closed(closeReasonOf(reason));
         };
+        m_owner.setWatchMode(QDBusServiceWatcher::WatchForOwnerChange);
+        QObject::connect(&m_owner, &QDBusServiceWatcher::serviceOwnerChanged, &m_context,
+                         [this] { serviceGone(); });
     }
 
     void send(const DesktopNotification &notification, Done done, Events events) override
@@ -174,6 +178,8 @@ private:
         if (m_listening)
             return;
         m_listening = true;
+        m_owner.setConnection(bus);
+        m_owner.addWatchedService(Service);
         bus.connect(Service, Path, Service, u"ActionInvoked"_qs, &m_signals,
                     SLOT(ActionInvoked(uint, QString)));
         bus.connect(Service, Path, Service, u"NotificationClosed"_qs, &m_signals,
@@ -187,6 +193,7 @@ private:
         if (!m_listening || m_awaited > 0 || !m_events.empty())
             return;
         m_listening = false;
+        m_owner.removeWatchedService(Service);
         QDBusConnection bus = QDBusConnection::sessionBus();
         bus.disconnect(Service, Path, Service, u"ActionInvoked"_qs, &m_signals,
                        SLOT(ActionInvoked(uint, QString)));
@@ -194,7 +201,20 @@ private:
                        SLOT(NotificationClosed(uint, uint)));
     }
 
+    // The service left the bus, or another took its name: what it showed went with it, and no
+    // signal of it will come.
+    void serviceGone()
+    {
+        std::map<quint32, Events> gone = std::exchange(m_events, {});
+        stopListeningWhenIdle();
+        for (const auto &[id, events] : gone) {
+            if (events.closed)
+                events.closed(CloseReason::ServiceGone);
+        }
+    }
+
     ServiceSignals m_signals;
+    QDBusServiceWatcher m_owner; // watches the service's name while the program listens
     bool m_listening = false;
     int m_awaited = 0; // notifications with events not answered yet
     std::map<quint32, Events> m_events;

@@ -203,6 +203,31 @@ TEST_F(DesktopNotificationsTest, ANotificationTheServiceShowsAfterTheBoundIsTake
     EXPECT_TRUE(closed.empty());
 }
 
+TEST_F(DesktopNotificationsTest, AServiceThatLeavesTheBusTellsItsNotificationsGone)
+{
+    using CloseReason = platform::DesktopNotifications::CloseReason;
+    ASSERT_NO_FATAL_FAILURE(startService());
+    const auto notifications = platform::CreateDesktopNotifications();
+    DesktopNotification countdown;
+    countdown.summary = u"Critical Battery"_qs;
+    std::vector<CloseReason> closed;
+    const platform::DesktopNotifications::Events events{
+        .actionInvoked = {}, .closed = [&](CloseReason reason) { closed.push_back(reason); }};
+    ASSERT_TRUE(sent(*notifications, countdown, events).has_value());
+
+    service.stop();
+    runEventsUntil([&] { return !closed.empty(); });
+    EXPECT_EQ(closed, std::vector<CloseReason>{CloseReason::ServiceGone});
+
+    // A service that comes again is heard again.
+    ASSERT_NO_FATAL_FAILURE(startService());
+    const std::optional<quint32> id = sent(*notifications, countdown, events);
+    ASSERT_TRUE(id.has_value());
+    emitSignal(u"NotificationClosed"_qs, u"uu"_qs, {*id, 2u});
+    runEventsUntil([&] { return closed.size() == 2; });
+    EXPECT_EQ(closed, (std::vector<CloseReason>{CloseReason::ServiceGone, CloseReason::Dismissed}));
+}
+
 TEST_F(DesktopNotificationsTest, NoServiceOnTheBusReportsFailure)
 {
     const auto notifications = platform::CreateDesktopNotifications();
