@@ -62,6 +62,8 @@ public:
 
     static constexpr int SendTimeoutMs = 2000;
 
+    // The closes asked for have reached the bus by the time it returns, so that none is lost
+    // when the program ends right after.
     virtual ~DesktopNotifications() = default;
 
     // done is called once, and the events as they come, unless this object is destroyed first.

@@ -25,6 +25,8 @@ const QString Path = u"/org/freedesktop/Notifications"_qs;
 // comes after the caller was told "not shown" still gives the id of a notification to take off.
 // As long as the critical level's countdown lasts.
 constexpr int LateAnswerWaitMs = 60000;
+// How long the program's end waits for the bus to have the closes it was sent.
+constexpr int FlushTimeoutMs = 1000;
 
 uchar urgencyLevel(DesktopNotification::Urgency urgency)
 {
@@ -112,6 +114,19 @@ public:
                          [this] { serviceGone(); });
     }
 
+    // QDBusConnection::send() hands a message to the bus's own thread, which may not have
+    // written it when the process ends. The bus answers a connection's calls in the order they
+    // come, so once it has answered one made after the closes, it has them too.
+    ~DBusDesktopNotifications() override
+    {
+        if (!m_closeSent)
+            return;
+        QDBusConnection::sessionBus().call(
+            QDBusMessage::createMethodCall(u"org.freedesktop.DBus"_qs, u"/org/freedesktop/DBus"_qs,
+                                           u"org.freedesktop.DBus.Peer"_qs, u"Ping"_qs),
+            QDBus::Block, FlushTimeoutMs);
+    }
+
     void send(const DesktopNotification &notification, Done done, Events events) override
     {
         QDBusConnection bus = QDBusConnection::sessionBus();
@@ -149,6 +164,7 @@ public:
             QDBusMessage::createMethodCall(Service, Path, Service, u"CloseNotification"_qs);
         call << id;
         QDBusConnection::sessionBus().send(call);
+        m_closeSent = true;
     }
 
 private:
@@ -218,6 +234,7 @@ private:
     bool m_listening = false;
     int m_awaited = 0; // notifications with events not answered yet
     std::map<quint32, Events> m_events;
+    bool m_closeSent = false; // the end then waits until the bus has it
     // Owns the calls under way: destroyed, no answer comes any more.
     QObject m_context;
 };

@@ -5,6 +5,7 @@
 
 #include <QCoreApplication>
 #include <QEventLoop>
+#include <QProcess>
 #include <QTimer>
 
 #include <gtest/gtest.h>
@@ -226,6 +227,21 @@ TEST_F(DesktopNotificationsTest, AServiceThatLeavesTheBusTellsItsNotificationsGo
     emitSignal(u"NotificationClosed"_qs, u"uu"_qs, {*id, 2u});
     runEventsUntil([&] { return closed.size() == 2; });
     EXPECT_EQ(closed, (std::vector<CloseReason>{CloseReason::ServiceGone, CloseReason::Dismissed}));
+}
+
+TEST_F(DesktopNotificationsTest, ACloseReachesTheBusBeforeTheBackendIsGone)
+{
+    ASSERT_NO_FATAL_FAILURE(startService());
+    // A process that ends right after, as the program does once its alerts are taken down.
+    QProcess ending;
+    ending.setProcessChannelMode(QProcess::ForwardedChannels);
+    ending.start(QString::fromUtf8(AMPELORA_CLOSE_THEN_EXIT), {u"7"_qs});
+    ASSERT_TRUE(ending.waitForFinished(30000));
+    ASSERT_EQ(ending.exitCode(), 0);
+    runEventsUntil([&] { return !service.calls(u"CloseNotification"_qs).empty(); });
+    const std::vector<QVariantList> closeCalls = service.calls(u"CloseNotification"_qs);
+    ASSERT_EQ(closeCalls.size(), 1u) << "the close went with the process";
+    EXPECT_EQ(closeCalls[0].value(0).toUInt(), 7u);
 }
 
 TEST_F(DesktopNotificationsTest, NoServiceOnTheBusReportsFailure)
