@@ -54,6 +54,9 @@ AlertPresenter::AlertPresenter(std::unique_ptr<platform::DesktopNotifications> n
 
 AlertPresenter::~AlertPresenter()
 {
+    // The countdown's notification would outlive the program on the desktop, with a Cancel that
+    // nobody hears.
+    endCountdown();
     m_sound.FreeSoundEngine();
 }
 

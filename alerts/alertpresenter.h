@@ -17,7 +17,8 @@ class TNotificationStack;
 // Shows each alert: a notification that rises into the screen's corner, or one of the desktop's
 // notification service when the user chose that, then the sound the user chose for it. Owns the
 // notification stack, the service and the sound engine; destroying it takes down the windows and
-// sounds still open, and answers of the service still due are dropped.
+// sounds still open and the countdown's notification, and answers of the service still due are
+// dropped.
 class AlertPresenter final : public AlertOutput
 {
 public:

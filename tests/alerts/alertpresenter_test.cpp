@@ -319,6 +319,19 @@ TEST_F(AlertPresenterTest, ACountdownTheServiceFailsOrLeavesComesAsTheWindowWith
     }
 }
 
+TEST_F(AlertPresenterTest, ThePresentersEndTakesTheCountdownsNotificationAwayWithoutACancel)
+{
+    AlertPresenter &alerts = presenter();
+    int cancels = 0;
+    alerts.startCountdown(CriticalAction::Suspend, 60, [&] { ++cancels; });
+    ASSERT_EQ(sent.size(), 1u);
+    sent[0].done(41);
+
+    m_presenter.reset(); // as the program ends
+    EXPECT_EQ(closed, std::vector<quint32>{41});
+    EXPECT_EQ(cancels, 0);
+}
+
 TEST_F(AlertPresenterTest, AnAnswerThatComesAfterTheCountdownEndedTakesItsNotificationAway)
 {
     AlertPresenter &alerts = presenter();
