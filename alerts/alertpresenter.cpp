@@ -54,6 +54,9 @@ AlertPresenter::AlertPresenter(std::unique_ptr<platform::DesktopNotifications> n
 
 AlertPresenter::~AlertPresenter()
 {
+    // The countdown's notification would outlive the program on the desktop, with a Cancel that
+    // nobody hears.
+    endCountdown();
     m_sound.FreeSoundEngine();
 }
 
@@ -153,6 +156,8 @@ void AlertPresenter::sendCountdown()
             [this, number](DesktopNotifications::CloseReason reason) {
                 if (reason == DesktopNotifications::CloseReason::Dismissed)
                     countdownCancelled(number);
+                else if (reason == DesktopNotifications::CloseReason::ServiceGone)
+                    countdownNotificationGone(number);
             },
     };
     const auto answered = [this, number](std::optional<quint32> id) {
@@ -202,6 +207,14 @@ void AlertPresenter::endCountdown()
         countdown.window->Close();
     if (countdown.notificationId)
         m_notifications->close(*countdown.notificationId);
+}
+
+void AlertPresenter::countdownNotificationGone(quint64 number)
+{
+    if (!m_countdown || number != m_countdownNumber)
+        return;
+    m_countdown->notificationId.reset();
+    showCountdownWindow();
 }
 
 void AlertPresenter::countdownCancelled(quint64 number)

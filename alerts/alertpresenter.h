@@ -17,7 +17,8 @@ class TNotificationStack;
 // Shows each alert: a notification that rises into the screen's corner, or one of the desktop's
 // notification service when the user chose that, then the sound the user chose for it. Owns the
 // notification stack, the service and the sound engine; destroying it takes down the windows and
-// sounds still open, and answers of the service still due are dropped.
+// sounds still open and the countdown's notification, and answers of the service still due are
+// dropped.
 class AlertPresenter final : public AlertOutput
 {
 public:
@@ -56,6 +57,9 @@ private:
     // The countdown under way, through the service or in the window.
     void sendCountdown();
     void showCountdownWindow();
+    // The service of countdown number went away with its notification: the window comes
+    // instead, where the user can still cancel, unless that countdown is over.
+    void countdownNotificationGone(quint64 number);
     // The user cancelled countdown number, unless that one is over.
     void countdownCancelled(quint64 number);
 

@@ -6,6 +6,7 @@
 #include "insight/chargehistory.h"
 #include "lookandfeel.h"
 #include "platform/displayplatform.h"
+#include "platform/endsignals.h"
 #include "platform/instancechannel.h"
 #include "platform/instancemarker.h"
 #include "platform/runningprogram.h"
@@ -86,5 +87,8 @@ int main(int argc, char **argv)
     Application ampelora(program, arguments, &instance, !ServerHost.isEmpty());
     ampelora.FormCreate();
     ampelora.window().show();
+    // A logout's SIGTERM, Ctrl+C or a lost terminal end the run as Exit does, so that what it
+    // shows on the desktop goes with it. Set just before the event loop, which alone ends the run.
+    const platform::EndSignals endSignals([&ampelora] { ampelora.quit(); });
     return app->exec();
 }

@@ -44,11 +44,13 @@ class DesktopNotifications
 {
 public:
     // The id the service gave the notification, or no value when it was not shown: no service, an
-    // error reply, or no reply within SendTimeoutMs.
+    // error reply, or no reply within SendTimeoutMs. A notification the service shows after that
+    // is taken off the screen again, as the caller has shown it some other way.
     using Done = std::function<void(std::optional<quint32> id)>;
 
-    // Why a notification went away.
-    enum class CloseReason { Expired, Dismissed, Closed, Undefined };
+    // Why a notification went away. ServiceGone: the service left the bus (or another took its
+    // place), and what it showed with it.
+    enum class CloseReason { Expired, Dismissed, Closed, Undefined, ServiceGone };
 
     // What the service tells of a notification once it is shown, until it closes; either may be
     // left empty.
@@ -60,6 +62,8 @@ public:
 
     static constexpr int SendTimeoutMs = 2000;
 
+    // The closes asked for have reached the bus by the time it returns, so that none is lost
+    // when the program ends right after.
     virtual ~DesktopNotifications() = default;
 
     // done is called once, and the events as they come, unless this object is destroyed first.

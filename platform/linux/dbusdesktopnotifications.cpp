@@ -5,10 +5,14 @@
 #include <QDBusConnection>
 #include <QDBusMessage>
 #include <QDBusReply>
+#include <QDBusServiceWatcher>
 #include <QObject>
+#include <QTimer>
 #include <QVariantMap>
 
 #include <map>
+#include <memory>
+#include <utility>
 
 namespace platform {
 
@@ -16,6 +20,13 @@ namespace {
 
 const QString Service = u"org.freedesktop.Notifications"_qs;
 const QString Path = u"/org/freedesktop/Notifications"_qs;
+
+// How long a Notify call waits for the service's reply, well past SendTimeoutMs: a reply that
+// comes after the caller was told "not shown" still gives the id of a notification to take off.
+// As long as the critical level's countdown lasts.
+constexpr int LateAnswerWaitMs = 60000;
+// How long the program's end waits for the bus to have the closes it was sent.
+constexpr int FlushTimeoutMs = 1000;
 
 uchar urgencyLevel(DesktopNotification::Urgency urgency)
 {
@@ -98,6 +109,22 @@ public:
             if (events.closed)
                 events.closed(closeReasonOf(reason));
         };
+        m_owner.setWatchMode(QDBusServiceWatcher::WatchForOwnerChange);
+        QObject::connect(&m_owner, &QDBusServiceWatcher::serviceOwnerChanged, &m_context,
+                         [this] { serviceGone(); });
+    }
+
+    // QDBusConnection::send() hands a message to the bus's own thread, which may not have
+    // written it when the process ends. The bus answers a connection's calls in the order they
+    // come, so once it has answered one made after the closes, it has them too.
+    ~DBusDesktopNotifications() override
+    {
+        if (!m_closeSent)
+            return;
+        QDBusConnection::sessionBus().call(
+            QDBusMessage::createMethodCall(u"org.freedesktop.DBus"_qs, u"/org/freedesktop/DBus"_qs,
+                                           u"org.freedesktop.DBus.Peer"_qs, u"Ping"_qs),
+            QDBus::Block, FlushTimeoutMs);
     }
 
     void send(const DesktopNotification &notification, Done done, Events events) override
@@ -109,20 +136,25 @@ public:
             listen(bus);
             ++m_awaited;
         }
-        CallWithoutWaiting(bus, notifyCall(notification), SendTimeoutMs, &m_context,
-                           [this, listens, done = std::move(done),
-                            events = std::move(events)](const QDBusMessage &message) mutable {
+        // Whichever comes first answers: the reply, or the bound, which tells "not shown".
+        const auto pending =
+            std::make_shared<Pending>(Pending{std::move(done), std::move(events), listens});
+        QTimer::singleShot(SendTimeoutMs, &m_context, [this, pending] {
+            if (pending->done)
+                answer(*pending, std::nullopt);
+        });
+        // The call stays under way past the bound, as Qt drops a reply that comes after its own
+        // timeout: a notification the service shows late is taken off again, since the caller
+        // has shown the alert some other way.
+        CallWithoutWaiting(bus, notifyCall(notification), LateAnswerWaitMs, &m_context,
+                           [this, pending](const QDBusMessage &message) {
                                const QDBusReply<quint32> reply(message);
                                const std::optional<quint32> id =
                                    reply.isValid() ? std::optional(reply.value()) : std::nullopt;
-                               if (listens) {
-                                   --m_awaited;
-                                   if (id)
-                                       m_events[*id] = std::move(events);
-                                   else
-                                       stopListeningWhenIdle();
-                               }
-                               done(id);
+                               if (pending->done)
+                                   answer(*pending, id);
+                               else if (id)
+                                   close(*id);
                            });
     }
 
@@ -132,14 +164,38 @@ public:
             QDBusMessage::createMethodCall(Service, Path, Service, u"CloseNotification"_qs);
         call << id;
         QDBusConnection::sessionBus().send(call);
+        m_closeSent = true;
     }
 
 private:
+    // A notification sent and not yet answered to the caller.
+    struct Pending
+    {
+        Done done; // empty once called
+        Events events;
+        bool listens;
+    };
+
+    // Tells the caller, once; a shown notification's events are heard from now on.
+    void answer(Pending &pending, std::optional<quint32> id)
+    {
+        if (pending.listens) {
+            --m_awaited;
+            if (id)
+                m_events[*id] = std::move(pending.events);
+            else
+                stopListeningWhenIdle();
+        }
+        std::exchange(pending.done, nullptr)(id);
+    }
+
     void listen(QDBusConnection &bus)
     {
         if (m_listening)
             return;
         m_listening = true;
+        m_owner.setConnection(bus);
+        m_owner.addWatchedService(Service);
         bus.connect(Service, Path, Service, u"ActionInvoked"_qs, &m_signals,
                     SLOT(ActionInvoked(uint, QString)));
         bus.connect(Service, Path, Service, u"NotificationClosed"_qs, &m_signals,
@@ -153,6 +209,7 @@ private:
         if (!m_listening || m_awaited > 0 || !m_events.empty())
             return;
         m_listening = false;
+        m_owner.removeWatchedService(Service);
         QDBusConnection bus = QDBusConnection::sessionBus();
         bus.disconnect(Service, Path, Service, u"ActionInvoked"_qs, &m_signals,
                        SLOT(ActionInvoked(uint, QString)));
@@ -160,10 +217,24 @@ private:
                        SLOT(NotificationClosed(uint, uint)));
     }
 
+    // The service left the bus, or another took its name: what it showed went with it, and no
+    // signal of it will come.
+    void serviceGone()
+    {
+        std::map<quint32, Events> gone = std::exchange(m_events, {});
+        stopListeningWhenIdle();
+        for (const auto &[id, events] : gone) {
+            if (events.closed)
+                events.closed(CloseReason::ServiceGone);
+        }
+    }
+
     ServiceSignals m_signals;
+    QDBusServiceWatcher m_owner; // watches the service's name while the program listens
     bool m_listening = false;
     int m_awaited = 0; // notifications with events not answered yet
     std::map<quint32, Events> m_events;
+    bool m_closeSent = false; // the end then waits until the bus has it
     // Owns the calls under way: destroyed, no answer comes any more.
     QObject m_context;
 };

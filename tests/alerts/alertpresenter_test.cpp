@@ -276,18 +276,60 @@ TEST_F(AlertPresenterTest, TheCountdownGoesToTheServiceAsOneNotificationWithACan
     EXPECT_EQ(cancels, 2) << "a cancel after the end";
 }
 
-TEST_F(AlertPresenterTest, ACountdownTheServiceFailsComesAsTheWindowWithTheSecondsLeftThen)
+TEST_F(AlertPresenterTest, ACountdownTheServiceFailsOrLeavesComesAsTheWindowWithTheSecondsLeft)
+{
+    struct Case
+    {
+        const char *name;
+        std::function<void(FakeNotifications::Sent &)> fail;
+    };
+    const Case cases[] = {
+        {"not shown", [](FakeNotifications::Sent &s) { s.done(std::nullopt); }},
+        {"shown, then its service gone",
+         [](FakeNotifications::Sent &s) {
+             s.done(41);
+             s.events.closed(DesktopNotifications::CloseReason::ServiceGone);
+         }},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        sent.clear();
+        AlertPresenter &alerts = presenter();
+        int cancels = 0;
+        alerts.startCountdown(CriticalAction::Suspend, 60, [&] {
+            ++cancels;
+            alerts.endCountdown(); // as the rule ends it
+        });
+        alerts.showCountdown(58);
+        ASSERT_EQ(sent.size(), 1u);
+        c.fail(sent[0]);
+        EXPECT_EQ(windowTexts(alerts), (QStringList{AppName, u"Critical Battery"_qs,
+                                                    u"Suspending in 58 s — plug in to cancel"_qs}));
+        EXPECT_EQ(cancels, 0) << "taken for the user's cancel";
+        alerts.showCountdown(57);
+        TMyNotificationWindow *window = countdownWindow(alerts);
+        ASSERT_NE(window, nullptr);
+        EXPECT_EQ(window->Label2->text(), u"Suspending in 57 s — plug in to cancel"_qs);
+
+        // The user cancels there; nothing is asked of the service.
+        QTest::mouseClick(window->Label1, Qt::LeftButton);
+        EXPECT_EQ(cancels, 1);
+        EXPECT_EQ(alerts.stack().List().size(), 0);
+        EXPECT_TRUE(closed.empty());
+    }
+}
+
+TEST_F(AlertPresenterTest, ThePresentersEndTakesTheCountdownsNotificationAwayWithoutACancel)
 {
     AlertPresenter &alerts = presenter();
-    alerts.startCountdown(CriticalAction::Suspend, 60, [] {});
-    alerts.showCountdown(58);
+    int cancels = 0;
+    alerts.startCountdown(CriticalAction::Suspend, 60, [&] { ++cancels; });
     ASSERT_EQ(sent.size(), 1u);
-    sent[0].done(std::nullopt);
-    EXPECT_EQ(windowTexts(alerts), (QStringList{AppName, u"Critical Battery"_qs,
-                                                u"Suspending in 58 s — plug in to cancel"_qs}));
-    alerts.endCountdown();
-    EXPECT_EQ(alerts.stack().List().size(), 0);
-    EXPECT_TRUE(closed.empty());
+    sent[0].done(41);
+
+    m_presenter.reset(); // as the program ends
+    EXPECT_EQ(closed, std::vector<quint32>{41});
+    EXPECT_EQ(cancels, 0);
 }
 
 TEST_F(AlertPresenterTest, AnAnswerThatComesAfterTheCountdownEndedTakesItsNotificationAway)

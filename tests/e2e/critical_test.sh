@@ -7,7 +7,8 @@
 #   asked for once; a waking at the same level does not start it again; and a waking reads the
 #   batteries at once.
 # - machine B sends its alerts to a notification service, and its logind says "no": the countdown
-#   as one notification with a Cancel action, then the refusal, and Suspend never asked for.
+#   as one notification with a Cancel action, then the refusal, and Suspend never asked for; a
+#   SIGTERM during a countdown takes its notification off and ends the program cleanly.
 source "$(dirname "$0")/lib.sh"
 source "$(dirname "$0")/buses.sh"
 start_screen
@@ -133,6 +134,21 @@ sleep 3
 [ "$(call_count notify "Notify .*Critical Battery")" -eq 2 ] \
   || fail "machine B counted down again after a restart: $(cat "$work/notify.log")"
 
+# B ended by SIGTERM (as at a logout) during a new countdown, the service's fourth notification:
+# it takes the notification off before it is gone, and ends as Exit ends it.
+fake_b plug
+sleep 1.5
+fake_b unplug
+wait_until 10 eval '[ "$(call_count notify "Notify .*Critical Battery")" -eq 3 ]' \
+  || fail "machine B counted down no more after the Cancel"
+sleep 1 # the service's answer, with the id, reaches the program
+kill -TERM "$app_b"
+status=0
+wait "$app_b" || status=$?
+[ "$status" -eq 0 ] || fail "machine B ended with status $status on SIGTERM"
+wait_until 10 eval '[ "$(call_count notify "CloseNotification 4$")" -eq 1 ]' \
+  || fail "B's countdown notification outlived the program: $(cat "$work/notify.log")"
+
 # A's minute is over: Suspend asked for once, as the user may be asked to authenticate.
 wait_until 70 eval '[ "$(call_count logind-a "Suspend ")" -eq 1 ]' || fail "machine A did not suspend"
 [ "$(calls logind-a "Suspend .*")" = "Suspend True" ] || fail "not interactive: $(calls logind-a "Suspend .*")"
@@ -174,7 +190,5 @@ sleep 3
 wake
 wait_until 10 eval '[ "$(notices)" -eq 1 ]' || fail "the waking did not read the batteries"
 
-kill "$app_b"
-wait "$app_b" 2>/dev/null || true
 close_main_window
 echo "critical: passed"

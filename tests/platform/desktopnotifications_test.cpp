@@ -3,7 +3,9 @@
 #include "tests/platform/dbusmock.h"
 #include "tests/qtprint.h"
 
+#include <QCoreApplication>
 #include <QEventLoop>
+#include <QProcess>
 #include <QTimer>
 
 #include <gtest/gtest.h>
@@ -162,6 +164,84 @@ TEST_F(DesktopNotificationsTest, ANotificationsActionsAndItsCloseAreHeardUntilIt
     EXPECT_TRUE(after.has_value()) << "a round trip after the signals";
     EXPECT_EQ(invoked, QStringList{u"cancel"_qs});
     EXPECT_EQ(closed, std::vector<CloseReason>{CloseReason::Expired});
+}
+
+TEST_F(DesktopNotificationsTest, ANotificationTheServiceShowsAfterTheBoundIsTakenOffAgain)
+{
+    using CloseReason = platform::DesktopNotifications::CloseReason;
+    ASSERT_NO_FATAL_FAILURE(startService());
+    // It shows each notification, but tells its id only after the program's bound.
+    ASSERT_NO_FATAL_FAILURE(service.replaceMethod(Service, u"Notify"_qs, u"susssasa{sv}i"_qs,
+                                                  u"u"_qs, u"time.sleep(3); ret = 42"_qs));
+    const auto notifications = platform::CreateDesktopNotifications();
+    DesktopNotification late;
+    late.summary = u"Critical Battery"_qs;
+    late.actions = {{u"cancel"_qs, u"Cancel"_qs}};
+    QStringList invoked;
+    std::vector<CloseReason> closed;
+    // An alert, then the countdown with its events.
+    const platform::DesktopNotifications::Events cases[] = {
+        {},
+        {.actionInvoked = [&](const QString &key) { invoked << key; },
+         .closed = [&](CloseReason reason) { closed.push_back(reason); }},
+    };
+    std::size_t withdrawn = 0;
+    for (const auto &events : cases) {
+        SCOPED_TRACE(events.closed ? "with events" : "without events");
+        EXPECT_EQ(sent(*notifications, late, events), std::nullopt) << "told as shown";
+        ++withdrawn;
+        runEventsUntil([&] { return service.calls(u"CloseNotification"_qs).size() == withdrawn; });
+        const std::vector<QVariantList> closeCalls = service.calls(u"CloseNotification"_qs);
+        ASSERT_EQ(closeCalls.size(), withdrawn) << "the late notification stayed";
+        EXPECT_EQ(closeCalls.back().value(0).toUInt(), 42u);
+    }
+
+    // The caller shows its own window: nothing of the late one is told.
+    emitSignal(u"ActionInvoked"_qs, u"us"_qs, {42u, u"cancel"_qs});
+    emitSignal(u"NotificationClosed"_qs, u"uu"_qs, {42u, 2u});
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(invoked.isEmpty());
+    EXPECT_TRUE(closed.empty());
+}
+
+TEST_F(DesktopNotificationsTest, AServiceThatLeavesTheBusTellsItsNotificationsGone)
+{
+    using CloseReason = platform::DesktopNotifications::CloseReason;
+    ASSERT_NO_FATAL_FAILURE(startService());
+    const auto notifications = platform::CreateDesktopNotifications();
+    DesktopNotification countdown;
+    countdown.summary = u"Critical Battery"_qs;
+    std::vector<CloseReason> closed;
+    const platform::DesktopNotifications::Events events{
+        .actionInvoked = {}, .closed = [&](CloseReason reason) { closed.push_back(reason); }};
+    ASSERT_TRUE(sent(*notifications, countdown, events).has_value());
+
+    service.stop();
+    runEventsUntil([&] { return !closed.empty(); });
+    EXPECT_EQ(closed, std::vector<CloseReason>{CloseReason::ServiceGone});
+
+    // A service that comes again is heard again.
+    ASSERT_NO_FATAL_FAILURE(startService());
+    const std::optional<quint32> id = sent(*notifications, countdown, events);
+    ASSERT_TRUE(id.has_value());
+    emitSignal(u"NotificationClosed"_qs, u"uu"_qs, {*id, 2u});
+    runEventsUntil([&] { return closed.size() == 2; });
+    EXPECT_EQ(closed, (std::vector<CloseReason>{CloseReason::ServiceGone, CloseReason::Dismissed}));
+}
+
+TEST_F(DesktopNotificationsTest, ACloseReachesTheBusBeforeTheBackendIsGone)
+{
+    ASSERT_NO_FATAL_FAILURE(startService());
+    // A process that ends right after, as the program does once its alerts are taken down.
+    QProcess ending;
+    ending.setProcessChannelMode(QProcess::ForwardedChannels);
+    ending.start(QString::fromUtf8(AMPELORA_CLOSE_THEN_EXIT), {u"7"_qs});
+    ASSERT_TRUE(ending.waitForFinished(30000));
+    ASSERT_EQ(ending.exitCode(), 0);
+    runEventsUntil([&] { return !service.calls(u"CloseNotification"_qs).empty(); });
+    const std::vector<QVariantList> closeCalls = service.calls(u"CloseNotification"_qs);
+    ASSERT_EQ(closeCalls.size(), 1u) << "the close went with the process";
+    EXPECT_EQ(closeCalls[0].value(0).toUInt(), 7u);
 }
 
 TEST_F(DesktopNotificationsTest, NoServiceOnTheBusReportsFailure)
