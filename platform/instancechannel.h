@@ -20,6 +20,7 @@ public:
         Own,        // this process is the session's instance
         HandedOver, // the running instance took the request
         NoAnswer,   // an instance holds the session but did not answer or end in time
+        NoLock,     // the session's lock cannot be taken safely: problem() tells why
     };
 
     // name: the file names in the user's runtime folder.
@@ -28,8 +29,13 @@ public:
 
     // Becomes the session's instance, or hands request (at most MaxRequestSize bytes) to the
     // running one. An instance that no longer answers, as one does while it ends for a restart,
-    // is waited for, at most wait. Without a runtime folder every start owns its session.
+    // is waited for, at most wait. Without a private runtime folder, or with something other
+    // than the user's own plain file in the lock's place (a link, a folder, another user's file),
+    // no start can tell whether an instance runs: NoLock, and running anyway would make a second.
     Claim claim(const QByteArray &request, std::chrono::milliseconds wait);
+
+    // After a NoLock claim: why, in one line for the user, naming the lock file.
+    QString problem() const;
 
     // After an Own claim: answers later starts from now on, on this thread's event loop, and hands
     // each request to onRequest. False when the socket cannot be made; the instance then runs

@@ -123,6 +123,7 @@ struct InstanceChannel::State
     QByteArray lockPath;
     QByteArray socketPath;
     FileDescriptor lock;
+    QString problem;
     FileDescriptor server;
     std::unique_ptr<QSocketNotifier> serverNotifier;
     std::list<Connection> connections;
@@ -149,11 +150,9 @@ InstanceChannel::~InstanceChannel()
 InstanceChannel::Claim InstanceChannel::claim(const QByteArray &request,
                                               std::chrono::milliseconds wait)
 {
-    if (m_state->lockPath.isEmpty())
-        return Claim::Own;
-    m_state->lock.reset(openRuntimeLockFile(m_state->lockPath));
+    m_state->lock.reset(openRuntimeLockFile(m_state->lockPath, &m_state->problem));
     if (!m_state->lock.valid())
-        return Claim::Own; // no way to tell: run, as a program without the rule would
+        return Claim::NoLock;
 
     const Clock::time_point deadline = Clock::now() + wait;
     for (;;) {
@@ -168,6 +167,11 @@ InstanceChannel::Claim InstanceChannel::claim(const QByteArray &request,
         std::this_thread::sleep_for(
             std::min<Clock::duration>(RetryInterval, deadline - Clock::now()));
     }
+}
+
+QString InstanceChannel::problem() const
+{
+    return m_state->problem;
 }
 
 bool InstanceChannel::listen(std::function<void(const QByteArray &)> onRequest)

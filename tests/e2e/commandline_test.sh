@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # The command line of the real program: --help and --version answer without a display, an
 # unknown option is refused, --status shows a hostile supply name without acting on it, a missing
-# display is told in one line, and Qt's own options work.
+# display and a lock that cannot be trusted are told in one line, and Qt's own options work.
 source "$(dirname "$0")/lib.sh"
 unset DISPLAY WAYLAND_DISPLAY
 
@@ -63,6 +63,17 @@ DISPLAY=:4242 run
 expect 1 "a display that cannot be opened"
 [ "$(wc -l <"$work/err")" -eq 1 ] && grep -q '^ampelora: cannot open the display: .*:4242' "$work/err" \
   || fail "with a display that cannot be opened: $(cat "$work/err")"
+
+# A link in the lock's place tells nothing of a running instance: one line, status 1, and no
+# second instance.
+lock=$XDG_RUNTIME_DIR/com.zelvion.Ampelora.lock
+# The runs above left the lock the program makes.
+ln -sf elsewhere "$lock"
+run
+expect 1 "a link in the lock's place"
+[ "$(cat "$work/err")" = "ampelora: cannot take the session's lock: $lock is a symbolic link" ] \
+  || fail "with a link in the lock's place: $(cat "$work/err")"
+rm "$lock"
 
 # Qt's own options pass, and the window shows under them.
 start_screen

@@ -1,16 +1,20 @@
 #include "platform/instancechannel.h"
 
+#include "tests/namedcases.h"
 #include "tests/scratchfiles.h"
 #include "tests/testfolders.h"
 
 #include <QCoreApplication>
 
 #include <future>
+#include <string>
 
 #include <cerrno>
 #include <csignal>
 #include <cstring>
+#include <fcntl.h>
 #include <poll.h>
+#include <pwd.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
@@ -116,6 +120,84 @@ TEST_F(InstanceChannelTest, AStartOfAnotherUserIsRefused)
     EXPECT_EQ(WEXITSTATUS(ended), Refused);
     QCoreApplication::processEvents();
     EXPECT_TRUE(received.isEmpty());
+}
+
+// What may stand in the lock's place in the runtime folder: none of it tells whether an instance
+// runs, so a start says so rather than run as a second instance.
+struct LockInTheWay
+{
+    const char *name;
+    bool (*make)(const char *path);
+    const char *problem; // after the lock's path
+    bool anotherUsers = false;
+};
+
+// To a file of the user's own: following it would lock that file instead.
+bool linkToOwnFile(const char *path)
+{
+    const std::string target = path + std::string(".elsewhere");
+    return ::close(::creat(target.c_str(), 0600)) == 0 && ::symlink(target.c_str(), path) == 0;
+}
+
+bool anotherUsersFile(const char *path, mode_t mode)
+{
+    const int fd = ::open(path, O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, mode);
+    const bool made = fd >= 0 && ::fchown(fd, 65534, 65534) == 0 && ::fchmod(fd, mode) == 0;
+    return ::close(fd) == 0 && made;
+}
+
+class LockInTheWayTest : public InstanceChannelTest,
+                         public testing::WithParamInterface<LockInTheWay>
+{
+};
+
+TEST_P(LockInTheWayTest, AStartSaysWhyAndDoesNotRun)
+{
+    if (GetParam().anotherUsers && ::geteuid() != 0)
+        GTEST_SKIP() << "only a privileged user makes another user's file";
+    const QString path = dir.filePath(Name + u".lock"_qs);
+    ASSERT_TRUE(GetParam().make(QFile::encodeName(path).constData()));
+
+    InstanceChannel start(Name);
+    EXPECT_EQ(start.claim({}, 0ms), InstanceChannel::Claim::NoLock);
+    EXPECT_EQ(start.problem(), path + u' ' + QString::fromLatin1(GetParam().problem));
+}
+
+// clang-format off
+INSTANTIATE_TEST_SUITE_P(Cases, LockInTheWayTest, testing::Values(
+    LockInTheWay{"SymbolicLink", linkToOwnFile, "is a symbolic link"},
+    LockInTheWay{"Folder", [](const char *path) { return ::mkdir(path, 0700) == 0; },
+                 "is a folder"},
+    LockInTheWay{"Fifo", [](const char *path) { return ::mkfifo(path, 0600) == 0; },
+                 "is not a plain file"},
+    LockInTheWay{"AnotherUsersFile",
+                 [](const char *path) { return anotherUsersFile(path, 0600); },
+                 "belongs to another user", true},
+    // Open to all, so that even a user without privileges opens it.
+    LockInTheWay{"AnotherUsersFileOpenToAll",
+                 [](const char *path) { return anotherUsersFile(path, 0666); },
+                 "belongs to another user", true}),
+    caseName<LockInTheWay>);
+// clang-format on
+
+// Without XDG_RUNTIME_DIR, the fallback folder under the temporary folder may have been made by
+// another user, who then has every file in it in hand.
+TEST_F(InstanceChannelTest, AStartSaysWhenTheRuntimeFolderIsAnotherUsers)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "only a privileged user makes another user's folder";
+    const passwd *user = ::getpwuid(::geteuid());
+    ASSERT_NE(user, nullptr);
+    const ScopedFolderVariable temporary("TMPDIR", dir.path());
+    qunsetenv("XDG_RUNTIME_DIR"); // the fixture sets it again after the test
+    const QByteArray fallback =
+        QFile::encodeName(dir.filePath(u"runtime-"_qs + QString::fromLocal8Bit(user->pw_name)));
+    ASSERT_EQ(::mkdir(fallback.constData(), 0700), 0);
+    ASSERT_EQ(::chown(fallback.constData(), 65534, 65534), 0);
+
+    InstanceChannel start(Name);
+    EXPECT_EQ(start.claim({}, 0ms), InstanceChannel::Claim::NoLock);
+    EXPECT_EQ(start.problem(), u"no private runtime folder (XDG_RUNTIME_DIR)"_qs);
 }
 
 TEST_F(InstanceChannelTest, AnInstanceThatCrashedLeavesTheSessionFree)
