@@ -28,6 +28,8 @@ constexpr auto RetryInterval = std::chrono::milliseconds(50);
 constexpr int RequestTimeoutMs = 2000;
 // Connections being read at once; more are refused until one ends.
 constexpr std::size_t MaxConnections = 8;
+// How long the socket is left alone when the process has no descriptor to spare for a start.
+constexpr auto AcceptPause = std::chrono::milliseconds(500);
 const QByteArray Answer = QByteArrayLiteral("ok\n");
 
 bool socketAddress(const QByteArray &path, sockaddr_un &address)
@@ -130,6 +132,7 @@ struct InstanceChannel::State
     std::function<void(const QByteArray &)> onRequest;
 
     void accept();
+    void pauseAccepting();
     void read(std::list<Connection>::iterator connection);
     // Later, not inside the connection's own signals.
     void drop(std::list<Connection>::iterator connection);
@@ -201,8 +204,11 @@ bool InstanceChannel::listen(std::function<void(const QByteArray &)> onRequest)
 void InstanceChannel::State::accept()
 {
     const int fd = ::accept4(server.get(), nullptr, nullptr, SOCK_CLOEXEC | SOCK_NONBLOCK);
-    if (fd < 0)
+    if (fd < 0) {
+        if (errno == EMFILE || errno == ENFILE || errno == ENOBUFS || errno == ENOMEM)
+            pauseAccepting();
         return;
+    }
     ucred peer{};
     socklen_t size = sizeof peer;
     // The runtime folder is private already; a socket of another user's is never answered.
@@ -221,6 +227,15 @@ void InstanceChannel::State::accept()
     QObject::connect(&connection.timeout, &QTimer::timeout, connection.notifier.get(),
                      [this, it] { drop(it); });
     connection.timeout.start(RequestTimeoutMs);
+}
+
+// Out of descriptors or memory: the start stays in the socket's queue, and the socket, readable
+// still, would wake the loop again at once for as long as the shortage lasts.
+void InstanceChannel::State::pauseAccepting()
+{
+    serverNotifier->setEnabled(false);
+    QTimer::singleShot(AcceptPause, serverNotifier.get(),
+                       [this] { serverNotifier->setEnabled(true); });
 }
 
 void InstanceChannel::State::drop(std::list<Connection>::iterator connection)

@@ -1,10 +1,13 @@
 #include "platform/instancechannel.h"
 
+#include "platform/linux/filedescriptor.h"
 #include "tests/namedcases.h"
 #include "tests/scratchfiles.h"
 #include "tests/testfolders.h"
 
 #include <QCoreApplication>
+#include <QEventLoop>
+#include <QTimer>
 
 #include <future>
 #include <string>
@@ -15,6 +18,7 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <pwd.h>
+#include <sys/resource.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
@@ -74,7 +78,63 @@ protected:
         return claim.get();
     }
 
+    // A start that connects and then says nothing, as a hung one does; -1 when it cannot connect.
+    int connectSilently() const
+    {
+        sockaddr_un address{};
+        address.sun_family = AF_UNIX;
+        const QByteArray path = QFile::encodeName(dir.filePath(Name + u".socket"_qs));
+        std::strncpy(address.sun_path, path.constData(), sizeof address.sun_path - 1);
+        const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        if (fd >= 0
+            && ::connect(fd, reinterpret_cast<const sockaddr *>(&address), sizeof address) != 0) {
+            ::close(fd);
+            return -1;
+        }
+        return fd;
+    }
+
     ScopedFolderVariable runtimeFolder{"XDG_RUNTIME_DIR", dir.path()};
+};
+
+std::chrono::microseconds threadCpuTime()
+{
+    rusage usage{};
+    ::getrusage(RUSAGE_THREAD, &usage);
+    const auto time = [](const timeval &value) {
+        return std::chrono::seconds(value.tv_sec) + std::chrono::microseconds(value.tv_usec);
+    };
+    return time(usage.ru_utime) + time(usage.ru_stime);
+}
+
+// Leaves the process no descriptor to open while it lives.
+class NoSpareDescriptors
+{
+public:
+    NoSpareDescriptors()
+    {
+        ::getrlimit(RLIMIT_NOFILE, &m_saved);
+        // The lowest free one is the next to be given out.
+        const int lowestFree = ::open("/dev/null", O_RDONLY | O_CLOEXEC);
+        ::close(lowestFree);
+        rlimit none = m_saved;
+        none.rlim_cur = rlim_t(lowestFree);
+        ::setrlimit(RLIMIT_NOFILE, &none);
+    }
+    ~NoSpareDescriptors() { ::setrlimit(RLIMIT_NOFILE, &m_saved); }
+    Q_DISABLE_COPY_MOVE(NoSpareDescriptors)
+
+    static bool hold()
+    {
+        const int fd = ::open("/dev/null", O_RDONLY | O_CLOEXEC);
+        if (fd < 0)
+            return errno == EMFILE;
+        ::close(fd);
+        return false;
+    }
+
+private:
+    rlimit m_saved{};
 };
 
 TEST_F(InstanceChannelTest, ALaterStartHandsItsRequestToTheRunningInstance)
@@ -236,6 +296,34 @@ TEST_F(InstanceChannelTest, AStartWaitsForAnEndingInstanceThenTakesOver)
     EXPECT_EQ(successor.wait_for(300ms), std::future_status::timeout);
     ending.reset();
     EXPECT_EQ(successor.get(), InstanceChannel::Claim::Own);
+}
+
+// Out of descriptors, the instance cannot take a start waiting in the socket's queue; it waits for
+// descriptors to come free rather than try again at once for as long as the shortage lasts.
+TEST_F(InstanceChannelTest, OutOfDescriptorsTheInstanceWaitsWithoutSpinning)
+{
+    InstanceChannel running(Name);
+    ASSERT_EQ(running.claim({}, 0ms), InstanceChannel::Claim::Own);
+    ASSERT_TRUE(running.listen({}));
+    const platform::FileDescriptor waiting(connectSilently());
+    ASSERT_TRUE(waiting.valid());
+
+    std::chrono::microseconds busy{};
+    std::chrono::steady_clock::duration interval{};
+    {
+        const NoSpareDescriptors none;
+        ASSERT_TRUE(NoSpareDescriptors::hold());
+        const auto started = std::chrono::steady_clock::now();
+        const auto cpuAtStart = threadCpuTime();
+        QEventLoop loop;
+        QTimer::singleShot(1s, &loop, &QEventLoop::quit);
+        loop.exec();
+        busy = threadCpuTime() - cpuAtStart;
+        interval = std::chrono::steady_clock::now() - started;
+    }
+    // Generous: trying again at once takes all of it.
+    EXPECT_LT(busy, interval / 5) << "CPU time: " << busy.count() << " us";
+    EXPECT_EQ(claimFromAnotherStart({}, 5s), InstanceChannel::Claim::HandedOver);
 }
 
 TEST_F(InstanceChannelTest, AStartGivesUpOnAnInstanceThatNeverAnswers)
