@@ -5,6 +5,7 @@
 #include <QtGlobal>
 
 #include <chrono>
+#include <cstddef>
 #include <functional>
 #include <memory>
 
@@ -23,8 +24,10 @@ public:
         NoLock,     // the session's lock cannot be taken safely: problem() tells why
     };
 
-    // name: the file names in the user's runtime folder.
-    explicit InstanceChannel(const QString &name);
+    // name: the file names in the user's runtime folder. requestTimeout: how long a start that
+    // has connected may take to say all; it is dropped then.
+    explicit InstanceChannel(const QString &name,
+                             std::chrono::milliseconds requestTimeout = std::chrono::seconds(2));
     ~InstanceChannel();
 
     // Becomes the session's instance, or hands request (at most MaxRequestSize bytes) to the
@@ -39,13 +42,15 @@ public:
 
     // After an Own claim: answers later starts from now on, on this thread's event loop, and hands
     // each request to onRequest. False when the socket cannot be made; the instance then runs
-    // unreachable, and later starts wait for it and give up.
+    // unreachable, and later starts wait for it and give up. At most MaxConnections starts are
+    // read at once: one more drops the one that has been connected longest without saying all.
     bool listen(std::function<void(const QByteArray &request)> onRequest);
 
     // Stops answering: a start from now on waits for this process to end, then takes over.
     void close();
 
     static constexpr qsizetype MaxRequestSize = 4096;
+    static constexpr std::size_t MaxConnections = 8;
 
 private:
     Q_DISABLE_COPY_MOVE(InstanceChannel)

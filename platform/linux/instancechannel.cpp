@@ -6,6 +6,7 @@
 #include <QSocketNotifier>
 #include <QTimer>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <list>
@@ -24,10 +25,6 @@ namespace {
 using Clock = std::chrono::steady_clock;
 
 constexpr auto RetryInterval = std::chrono::milliseconds(50);
-// A start that connects and then says nothing is dropped after this.
-constexpr int RequestTimeoutMs = 2000;
-// Connections being read at once; more are refused until one ends.
-constexpr std::size_t MaxConnections = 8;
 // How long the socket is left alone when the process has no descriptor to spare for a start.
 constexpr auto AcceptPause = std::chrono::milliseconds(500);
 const QByteArray Answer = QByteArrayLiteral("ok\n");
@@ -122,6 +119,7 @@ struct InstanceChannel::State
         bool dropped = false;
     };
 
+    std::chrono::milliseconds requestTimeout;
     QByteArray lockPath;
     QByteArray socketPath;
     FileDescriptor lock;
@@ -133,14 +131,17 @@ struct InstanceChannel::State
 
     void accept();
     void pauseAccepting();
+    // Makes room for one more connection when all are being read.
+    void dropOldestWhenFull();
     void read(std::list<Connection>::iterator connection);
     // Later, not inside the connection's own signals.
     void drop(std::list<Connection>::iterator connection);
 };
 
-InstanceChannel::InstanceChannel(const QString &name)
+InstanceChannel::InstanceChannel(const QString &name, std::chrono::milliseconds requestTimeout)
     : m_state(std::make_unique<State>())
 {
+    m_state->requestTimeout = requestTimeout;
     m_state->lockPath = runtimeFilePath(name + u".lock"_qs);
     m_state->socketPath = runtimeFilePath(name + u".socket"_qs);
 }
@@ -212,11 +213,11 @@ void InstanceChannel::State::accept()
     ucred peer{};
     socklen_t size = sizeof peer;
     // The runtime folder is private already; a socket of another user's is never answered.
-    if (connections.size() >= MaxConnections
-        || ::getsockopt(fd, SOL_SOCKET, SO_PEERCRED, &peer, &size) != 0 || peer.uid != ::getuid()) {
+    if (::getsockopt(fd, SOL_SOCKET, SO_PEERCRED, &peer, &size) != 0 || peer.uid != ::getuid()) {
         ::close(fd);
         return;
     }
+    dropOldestWhenFull();
     Connection &connection = connections.emplace_back();
     const auto it = std::prev(connections.end());
     connection.fd.reset(fd);
@@ -226,7 +227,7 @@ void InstanceChannel::State::accept()
     connection.timeout.setSingleShot(true);
     QObject::connect(&connection.timeout, &QTimer::timeout, connection.notifier.get(),
                      [this, it] { drop(it); });
-    connection.timeout.start(RequestTimeoutMs);
+    connection.timeout.start(requestTimeout);
 }
 
 // Out of descriptors or memory: the start stays in the socket's queue, and the socket, readable
@@ -236,6 +237,15 @@ void InstanceChannel::State::pauseAccepting()
     serverNotifier->setEnabled(false);
     QTimer::singleShot(AcceptPause, serverNotifier.get(),
                        [this] { serverNotifier->setEnabled(true); });
+}
+
+// The oldest has had the longest to say all; a new start has most likely said all already, as it
+// writes its request while it waits in the queue.
+void InstanceChannel::State::dropOldestWhenFull()
+{
+    const auto reading = [](const Connection &connection) { return !connection.dropped; };
+    if (std::size_t(std::ranges::count_if(connections, reading)) >= MaxConnections)
+        drop(std::ranges::find_if(connections, reading));
 }
 
 void InstanceChannel::State::drop(std::list<Connection>::iterator connection)

@@ -6,11 +6,14 @@
 #include "tests/testfolders.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QEventLoop>
 #include <QTimer>
 
 #include <future>
+#include <list>
 #include <string>
+#include <thread>
 
 #include <cerrno>
 #include <csignal>
@@ -96,6 +99,35 @@ protected:
 
     ScopedFolderVariable runtimeFolder{"XDG_RUNTIME_DIR", dir.path()};
 };
+
+// Runs the event loop until done() holds; false when it does not within a bound that only ends a
+// test whose fault would keep it waiting for ever.
+template <typename Done>
+bool runUntil(Done done)
+{
+    const auto giveUp = std::chrono::steady_clock::now() + 20s;
+    while (!done()) {
+        if (std::chrono::steady_clock::now() > giveUp)
+            return false;
+        QCoreApplication::processEvents();
+        std::this_thread::sleep_for(5ms);
+    }
+    return true;
+}
+
+// Closed by the instance, or answered: either makes the start's end readable.
+bool readable(const platform::FileDescriptor &start)
+{
+    pollfd wait{start.get(), POLLIN, 0};
+    return ::poll(&wait, 1, 0) == 1;
+}
+
+int openDescriptors()
+{
+    return int(QDir(u"/proc/self/fd"_qs)
+                   .entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot)
+                   .size());
+}
 
 std::chrono::microseconds threadCpuTime()
 {
@@ -296,6 +328,42 @@ TEST_F(InstanceChannelTest, AStartWaitsForAnEndingInstanceThenTakesOver)
     EXPECT_EQ(successor.wait_for(300ms), std::future_status::timeout);
     ending.reset();
     EXPECT_EQ(successor.get(), InstanceChannel::Claim::Own);
+}
+
+TEST_F(InstanceChannelTest, AStartThatSaysNothingIsDroppedAfterTheBound)
+{
+    InstanceChannel running(Name, 50ms);
+    ASSERT_EQ(running.claim({}, 0ms), InstanceChannel::Claim::Own);
+    ASSERT_TRUE(running.listen({}));
+    const platform::FileDescriptor silent(connectSilently());
+    ASSERT_TRUE(silent.valid());
+
+    ASSERT_TRUE(runUntil([&] { return readable(silent); }));
+    char answer = 0;
+    EXPECT_EQ(::recv(silent.get(), &answer, 1, 0), 0) << "answered a start that said nothing";
+}
+
+// Starts that connected and hung hold every place there is: a later one is still answered, as the
+// one hung longest makes room for it.
+TEST_F(InstanceChannelTest, ALaterStartIsAnsweredWhileHungStartsHoldEveryPlace)
+{
+    // None is dropped for its silence while the test runs.
+    InstanceChannel running(Name, 1h);
+    ASSERT_EQ(running.claim({}, 0ms), InstanceChannel::Claim::Own);
+    ASSERT_TRUE(running.listen({}));
+    const int before = openDescriptors();
+    std::list<platform::FileDescriptor> hung;
+    for (std::size_t i = 0; i < InstanceChannel::MaxConnections; ++i) {
+        hung.emplace_back(connectSilently());
+        ASSERT_TRUE(hung.back().valid());
+    }
+    // Each is taken once the instance holds a descriptor of its own for it.
+    ASSERT_TRUE(runUntil(
+        [&] { return openDescriptors() == before + 2 * int(InstanceChannel::MaxConnections); }));
+
+    EXPECT_EQ(claimFromAnotherStart({}, 5s), InstanceChannel::Claim::HandedOver);
+    EXPECT_TRUE(runUntil([&] { return readable(hung.front()); }));
+    EXPECT_FALSE(readable(hung.back()));
 }
 
 // Out of descriptors, the instance cannot take a start waiting in the socket's queue; it waits for
