@@ -65,10 +65,14 @@ QJsonValue jsonNumber(const std::optional<Number> &value)
     return value ? QJsonValue(double(*value)) : QJsonValue(QJsonValue::Null);
 }
 
-// Two decimals are more than any battery measures.
+// Two decimals are more than any battery measures. A figure too large to take hundredths of has
+// none; one that is not a number is none known.
 QJsonValue jsonRounded(const std::optional<double> &value)
 {
-    return value ? QJsonValue(std::round(*value * 100) / 100) : QJsonValue(QJsonValue::Null);
+    if (!value || !std::isfinite(*value))
+        return QJsonValue(QJsonValue::Null);
+    const double rounded = std::round(*value * 100) / 100;
+    return std::isfinite(rounded) ? rounded : *value;
 }
 
 QJsonValue jsonText(const QString &text)

@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 namespace {
 
 using State = BatteryFigures::State;
@@ -127,6 +129,33 @@ INSTANTIATE_TEST_SUITE_P(Cases, StatusHostileNameTest, testing::Values(
                 u"Batterie \u00e9 \u00b5 \U0001F50B"_qs}),
     caseName<HostileName>);
 // clang-format on
+
+// A driver's garbage passes its reader's ceilings nowhere, but the writer holds for any figure.
+struct FigureCase
+{
+    const char *name;
+    double watts;
+    QJsonValue written;
+};
+
+class StatusJsonFigureTest : public testing::TestWithParam<FigureCase>
+{
+};
+
+TEST_P(StatusJsonFigureTest, AFigureIsWrittenRoundedOrAsUnknown)
+{
+    InsightReport report = twoBatteries();
+    report.batteries[0].powerW = GetParam().watts;
+    const QJsonDocument parsed = QJsonDocument::fromJson(StatusJson(report));
+    EXPECT_EQ(parsed[u"batteries"_qs][0][u"power_w"_qs], GetParam().written);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, StatusJsonFigureTest,
+    testing::Values(FigureCase{"TooLargeForHundredths", 1.5e308, 1.5e308},
+                    FigureCase{"NotANumber", std::nan(""), QJsonValue(QJsonValue::Null)},
+                    FigureCase{"Infinite", -HUGE_VAL, QJsonValue(QJsonValue::Null)}),
+    caseName<FigureCase>);
 
 struct NameCase
 {
