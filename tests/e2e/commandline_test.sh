@@ -43,7 +43,8 @@ printf 'Discharging\n' >"$supply/status"
 printf '40\n' >"$supply/capacity"
 run --status
 expect 0 "--status"
-[ "$(cat "$work/out")" = $'system: 40 %, discharging\nBAT\ufffd]0;owned\ufffd\ufffdBAT9: 100 %: 40 %, discharging' ] \
+shown=$'\xef\xbf\xbd' # U+FFFD in UTF-8, for each control character
+[ "$(cat "$work/out")" = $'system: 40 %, discharging\n'"BAT$shown]0;owned$shown${shown}BAT9: 100 %: 40 %, discharging" ] \
   || fail "--status printed a hostile name as it is: $(cat -v "$work/out")"
 run --status --json
 expect 0 "--status --json"
