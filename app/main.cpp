@@ -71,6 +71,9 @@ int main(int argc, char **argv)
     case platform::InstanceChannel::Claim::NoAnswer:
         printLine(stderr, u"ampelora: the program is already running but does not answer"_qs);
         return 1;
+    case platform::InstanceChannel::Claim::NoLock:
+        printLine(stderr, u"ampelora: cannot take the session's lock: "_qs + instance.problem());
+        return 1;
     case platform::InstanceChannel::Claim::Own:
         break;
     }

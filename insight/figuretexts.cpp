@@ -4,7 +4,8 @@
 
 QString DurationText(qint64 seconds)
 {
-    const qint64 minutes = (seconds + 30) / 60;
+    // To the nearest minute, without adding to seconds: any count of them is shown.
+    const qint64 minutes = seconds / 60 + (seconds % 60 >= 30 ? 1 : 0);
     if (minutes < 1)
         return TranslateString(u"less than 1 min"_qs);
     if (minutes < 60)

@@ -2,6 +2,7 @@
 
 #include "figuretexts.h"
 #include "lang/languages.h"
+#include "platform/controlcharacters.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -12,6 +13,13 @@
 namespace {
 
 using State = BatteryFigures::State;
+
+// A supply's name is its folder's, which may hold anything but '/': on a terminal, an escape
+// sequence or a line break in it would act instead of showing.
+QString lineStart(const BatteryFigures &figures)
+{
+    return ControlCharactersReplaced(figures.name) + u": "_qs;
+}
 
 QString statusLine(const BatteryFigures &figures)
 {
@@ -31,7 +39,7 @@ QString statusLine(const BatteryFigures &figures)
     }
     if (figures.chargeLimitPercent)
         parts.append(TranslateString(u"charge limit %1 %"_qs).arg(*figures.chargeLimitPercent));
-    return figures.name + u": "_qs + parts.join(u", "_qs);
+    return lineStart(figures) + parts.join(u", "_qs);
 }
 
 QString stateName(State state)
@@ -57,10 +65,14 @@ QJsonValue jsonNumber(const std::optional<Number> &value)
     return value ? QJsonValue(double(*value)) : QJsonValue(QJsonValue::Null);
 }
 
-// Two decimals are more than any battery measures.
+// Two decimals are more than any battery measures. A figure too large to take hundredths of has
+// none; one that is not a number is none known.
 QJsonValue jsonRounded(const std::optional<double> &value)
 {
-    return value ? QJsonValue(std::round(*value * 100) / 100) : QJsonValue(QJsonValue::Null);
+    if (!value || !std::isfinite(*value))
+        return QJsonValue(QJsonValue::Null);
+    const double rounded = std::round(*value * 100) / 100;
+    return std::isfinite(rounded) ? rounded : *value;
 }
 
 QJsonValue jsonText(const QString &text)
@@ -95,7 +107,7 @@ QJsonObject jsonEntry(const BatteryFigures &figures)
 QString StatusText(const InsightReport &report)
 {
     if (report.batteries.empty())
-        return report.system.name + u": "_qs + TranslateString(u"no battery"_qs) + u'\n';
+        return lineStart(report.system) + TranslateString(u"no battery"_qs) + u'\n';
     QString text = statusLine(report.system) + u'\n';
     for (const BatteryFigures &battery : report.batteries)
         text += statusLine(battery) + u'\n';

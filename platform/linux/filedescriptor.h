@@ -28,6 +28,8 @@ public:
             ::close(m_fd);
         m_fd = fd;
     }
+    // Hands the one held over to the caller, who closes it.
+    int release() { return std::exchange(m_fd, -1); }
     // Closes now, reporting the error that some file systems give only here.
     bool close() { return ::close(std::exchange(m_fd, -1)) == 0; }
 

@@ -6,6 +6,7 @@
 #include <QSocketNotifier>
 #include <QTimer>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <list>
@@ -24,10 +25,8 @@ namespace {
 using Clock = std::chrono::steady_clock;
 
 constexpr auto RetryInterval = std::chrono::milliseconds(50);
-// A start that connects and then says nothing is dropped after this.
-constexpr int RequestTimeoutMs = 2000;
-// Connections being read at once; more are refused until one ends.
-constexpr std::size_t MaxConnections = 8;
+// How long the socket is left alone when the process has no descriptor to spare for a start.
+constexpr auto AcceptPause = std::chrono::milliseconds(500);
 const QByteArray Answer = QByteArrayLiteral("ok\n");
 
 bool socketAddress(const QByteArray &path, sockaddr_un &address)
@@ -120,23 +119,29 @@ struct InstanceChannel::State
         bool dropped = false;
     };
 
+    std::chrono::milliseconds requestTimeout;
     QByteArray lockPath;
     QByteArray socketPath;
     FileDescriptor lock;
+    QString problem;
     FileDescriptor server;
     std::unique_ptr<QSocketNotifier> serverNotifier;
     std::list<Connection> connections;
     std::function<void(const QByteArray &)> onRequest;
 
     void accept();
+    void pauseAccepting();
+    // Makes room for one more connection when all are being read.
+    void dropOldestWhenFull();
     void read(std::list<Connection>::iterator connection);
     // Later, not inside the connection's own signals.
     void drop(std::list<Connection>::iterator connection);
 };
 
-InstanceChannel::InstanceChannel(const QString &name)
+InstanceChannel::InstanceChannel(const QString &name, std::chrono::milliseconds requestTimeout)
     : m_state(std::make_unique<State>())
 {
+    m_state->requestTimeout = requestTimeout;
     m_state->lockPath = runtimeFilePath(name + u".lock"_qs);
     m_state->socketPath = runtimeFilePath(name + u".socket"_qs);
 }
@@ -149,11 +154,9 @@ InstanceChannel::~InstanceChannel()
 InstanceChannel::Claim InstanceChannel::claim(const QByteArray &request,
                                               std::chrono::milliseconds wait)
 {
-    if (m_state->lockPath.isEmpty())
-        return Claim::Own;
-    m_state->lock.reset(openRuntimeLockFile(m_state->lockPath));
+    m_state->lock.reset(openRuntimeLockFile(m_state->lockPath, &m_state->problem));
     if (!m_state->lock.valid())
-        return Claim::Own; // no way to tell: run, as a program without the rule would
+        return Claim::NoLock;
 
     const Clock::time_point deadline = Clock::now() + wait;
     for (;;) {
@@ -168,6 +171,11 @@ InstanceChannel::Claim InstanceChannel::claim(const QByteArray &request,
         std::this_thread::sleep_for(
             std::min<Clock::duration>(RetryInterval, deadline - Clock::now()));
     }
+}
+
+QString InstanceChannel::problem() const
+{
+    return m_state->problem;
 }
 
 bool InstanceChannel::listen(std::function<void(const QByteArray &)> onRequest)
@@ -197,16 +205,19 @@ bool InstanceChannel::listen(std::function<void(const QByteArray &)> onRequest)
 void InstanceChannel::State::accept()
 {
     const int fd = ::accept4(server.get(), nullptr, nullptr, SOCK_CLOEXEC | SOCK_NONBLOCK);
-    if (fd < 0)
+    if (fd < 0) {
+        if (errno == EMFILE || errno == ENFILE || errno == ENOBUFS || errno == ENOMEM)
+            pauseAccepting();
         return;
+    }
     ucred peer{};
     socklen_t size = sizeof peer;
     // The runtime folder is private already; a socket of another user's is never answered.
-    if (connections.size() >= MaxConnections
-        || ::getsockopt(fd, SOL_SOCKET, SO_PEERCRED, &peer, &size) != 0 || peer.uid != ::getuid()) {
+    if (::getsockopt(fd, SOL_SOCKET, SO_PEERCRED, &peer, &size) != 0 || peer.uid != ::getuid()) {
         ::close(fd);
         return;
     }
+    dropOldestWhenFull();
     Connection &connection = connections.emplace_back();
     const auto it = std::prev(connections.end());
     connection.fd.reset(fd);
@@ -216,7 +227,25 @@ void InstanceChannel::State::accept()
     connection.timeout.setSingleShot(true);
     QObject::connect(&connection.timeout, &QTimer::timeout, connection.notifier.get(),
                      [this, it] { drop(it); });
-    connection.timeout.start(RequestTimeoutMs);
+    connection.timeout.start(requestTimeout);
+}
+
+// Out of descriptors or memory: the start stays in the socket's queue, and the socket, readable
+// still, would wake the loop again at once for as long as the shortage lasts.
+void InstanceChannel::State::pauseAccepting()
+{
+    serverNotifier->setEnabled(false);
+    QTimer::singleShot(AcceptPause, serverNotifier.get(),
+                       [this] { serverNotifier->setEnabled(true); });
+}
+
+// The oldest has had the longest to say all; a new start has most likely said all already, as it
+// writes its request while it waits in the queue.
+void InstanceChannel::State::dropOldestWhenFull()
+{
+    const auto reading = [](const Connection &connection) { return !connection.dropped; };
+    if (std::size_t(std::ranges::count_if(connections, reading)) >= MaxConnections)
+        drop(std::ranges::find_if(connections, reading));
 }
 
 void InstanceChannel::State::drop(std::list<Connection>::iterator connection)

@@ -5,6 +5,7 @@
 // that cannot be sound is left absent rather than shown wrong.
 #include "platform/batterydetails.h"
 
+#include "platform/controlcharacters.h"
 #include "platform/linux/powersupplies.h"
 #include "platform/linux/powersupplyfolders.h"
 #include "platform/linux/sysfsattribute.h"
@@ -111,10 +112,10 @@ std::optional<int> readCycleCount(int folder)
 QString readLabel(int folder, const char *name)
 {
     const auto text = sysfs::readText(folder, name);
-    const auto isControl = [](unsigned char byte) { return byte < 0x20 || byte == 0x7f; };
-    if (!text || std::ranges::any_of(*text, isControl))
+    if (!text)
         return {};
-    return QString::fromUtf8(*text);
+    QString label = QString::fromUtf8(*text);
+    return std::ranges::any_of(label, IsControlCharacter) ? QString() : label;
 }
 
 // The kernel writes "Unknown" for a technology the driver does not tell.

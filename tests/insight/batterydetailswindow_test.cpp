@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <optional>
 
 namespace {
@@ -155,6 +156,8 @@ TEST_F(BatteryDetailsWindowTest, StatesAndTimesRemaining)
         {State::Discharging, false, 7799, none, u"Discharging"_qs, u"2 h 10 min left"_qs},
         {State::Discharging, false, 20, none, u"Discharging"_qs, u"less than 1 min left"_qs},
         {State::Discharging, false, 7200, none, u"Discharging"_qs, u"2 h left"_qs},
+        {State::Discharging, false, std::numeric_limits<qint64>::max(), none, u"Discharging"_qs,
+         u"2562047788015215 h 30 min left"_qs},
         {State::Full, false, none, none, u"Fully charged"_qs, u"Unknown"_qs},
         {State::NotCharging, false, none, none, u"Not charging"_qs, u"Unknown"_qs},
         {State::NotCharging, true, none, none, u"Held at the charge limit"_qs, u"Unknown"_qs},

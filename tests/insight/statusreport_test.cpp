@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 namespace {
 
 using State = BatteryFigures::State;
@@ -80,6 +82,80 @@ TEST(StatusReportTest, JsonHasEveryFieldWithNullForTheUnknowns)
             R"("seconds_to_full":null,"state":"discharging","technology":null}})"
             "\n"));
 }
+
+// A supply's folder may be named anything: on a terminal its name shows, and never acts.
+struct HostileName
+{
+    const char *name;
+    QString folder;
+    QString shown;
+};
+
+class StatusHostileNameTest : public testing::TestWithParam<HostileName>
+{
+};
+
+TEST_P(StatusHostileNameTest, TextShowsTheNameOnItsOwnLineAndJsonTellsItExactly)
+{
+    InsightReport report = twoBatteries();
+    report.batteries[0].name = GetParam().folder;
+    EXPECT_EQ(
+        StatusText(report),
+        u"system: 70 %, discharging, 2 h 10 min left, 9.1 W, health 90 %, charge limit 80 %\n"_qs
+            + GetParam().shown
+            + u": 64 %, discharging, 2 h 10 min left, 9.1 W, health 90 % (120 cycles), "
+              u"charge limit 80 %\n"
+              u"BAT1: 80 %, held at the charge limit, charge limit 80 %\n"_qs);
+
+    const QJsonDocument parsed = QJsonDocument::fromJson(StatusJson(report));
+    EXPECT_EQ(parsed[u"batteries"_qs][0][u"name"_qs].toString(), GetParam().folder);
+}
+
+// clang-format off
+INSTANTIATE_TEST_SUITE_P(Cases, StatusHostileNameTest, testing::Values(
+    HostileName{"EscapeSequenceRetitlingTheTerminal", u"BAT0\x1b]0;owned\x07"_qs,
+                u"BAT0\ufffd]0;owned\ufffd"_qs},
+    HostileName{"EscapeSequenceClearingTheScreen", u"\x1b[2J\x1b[HBAT0"_qs,
+                u"\ufffd[2J\ufffd[HBAT0"_qs},
+    HostileName{"Bell", u"BAT0\a"_qs, u"BAT0\ufffd"_qs},
+    HostileName{"LineBreakForgingALine", u"X\nBAT0: 100 %, charging"_qs,
+                u"X\ufffdBAT0: 100 %, charging"_qs},
+    HostileName{"CarriageReturnOverwritingTheLine", u"BAT1\rBAT0"_qs, u"BAT1\ufffdBAT0"_qs},
+    HostileName{"Tab", u"BAT\t0"_qs, u"BAT\ufffd0"_qs},
+    HostileName{"Delete", u"BAT0\x7f"_qs, u"BAT0\ufffd"_qs},
+    HostileName{"EightBitControlSequenceIntroducer", u"BAT0\u009b2J"_qs, u"BAT0\ufffd2J"_qs},
+    HostileName{"LineSeparator", u"BAT0\u2028BAT1"_qs, u"BAT0\ufffdBAT1"_qs},
+    HostileName{"BeyondAsciiStays", u"Batterie \u00e9 \u00b5 \U0001F50B"_qs,
+                u"Batterie \u00e9 \u00b5 \U0001F50B"_qs}),
+    caseName<HostileName>);
+// clang-format on
+
+// A driver's garbage passes its reader's ceilings nowhere, but the writer holds for any figure.
+struct FigureCase
+{
+    const char *name;
+    double watts;
+    QJsonValue written;
+};
+
+class StatusJsonFigureTest : public testing::TestWithParam<FigureCase>
+{
+};
+
+TEST_P(StatusJsonFigureTest, AFigureIsWrittenRoundedOrAsUnknown)
+{
+    InsightReport report = twoBatteries();
+    report.batteries[0].powerW = GetParam().watts;
+    const QJsonDocument parsed = QJsonDocument::fromJson(StatusJson(report));
+    EXPECT_EQ(parsed[u"batteries"_qs][0][u"power_w"_qs], GetParam().written);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, StatusJsonFigureTest,
+    testing::Values(FigureCase{"TooLargeForHundredths", 1.5e308, 1.5e308},
+                    FigureCase{"NotANumber", std::nan(""), QJsonValue(QJsonValue::Null)},
+                    FigureCase{"Infinite", -HUGE_VAL, QJsonValue(QJsonValue::Null)}),
+    caseName<FigureCase>);
 
 struct NameCase
 {

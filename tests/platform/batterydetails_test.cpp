@@ -166,6 +166,11 @@ INSTANTIATE_TEST_SUITE_P(Batteries, OneBatteryTest, testing::Values(
                supply("BAT0", {{"technology", "Unknown"}, {"manufacturer", "ZEL\x01VION"},
                                {"model_name", ""}}),
                nothingElse},
+    // In UTF-8: a terminal's eight-bit escape (U+009B) and a line separator (U+2028).
+    OneBattery{"LabelsWithControlsBeyondAscii",
+               supply("BAT0", {{"technology", "Li\xc2\x9b" "2J"},
+                               {"manufacturer", "ZELVION\xe2\x80\xa8" "Forged"}}),
+               nothingElse},
     OneBattery{"ChargeThresholds",
                supply("BAT0", {{"status", "Not charging"}, {"capacity", "80"},
                                {"charge_control_start_threshold", "40"},
