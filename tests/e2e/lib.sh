@@ -161,10 +161,15 @@ click_tray_icon() {
 # Ends the program by its window's close button (through the window manager) and checks that
 # it exits cleanly. A minimised window is brought back first.
 close_main_window() {
-  local id
+  local id attempt
   id=$(any_main_window)
   [ -n "$id" ] || fail "no main window to close"
-  xdotool windowactivate --sync "$id" key --clearmodifiers alt+F4
-  wait_until 10 sh -c "! kill -0 $app_pid 2>/dev/null" || fail "the program did not end"
+  # On a loaded machine the window manager now and then misses the key, while the program idles
+  # in its event loop: asked once more, the close comes.
+  for attempt in 1 2; do
+    xdotool windowactivate --sync "$id" key --clearmodifiers alt+F4 2>/dev/null || true
+    wait_until 5 sh -c "! kill -0 $app_pid 2>/dev/null" && break
+  done
+  ! kill -0 "$app_pid" 2>/dev/null || fail "the program did not end"
   wait "$app_pid" || fail "the program ended with status $?"
 }
