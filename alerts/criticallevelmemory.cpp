@@ -1,5 +1,6 @@
 #include "criticallevelmemory.h"
 
+#include "base/appversion.h"
 #include "base/programfolders.h"
 #include "base/programlog.h"
 #include "insight/chargehistory.h"
@@ -26,7 +27,8 @@ bool onMains(platform::BatteryDetails::State state)
 
 QString CriticalLevelMemory::userFilePath()
 {
-    return UserStateFile(u"critical-level.txt"_qs);
+    const AppNames names = BuiltInAppNames();
+    return UserStateFile(names.company, names.product, u"critical-level.txt"_qs);
 }
 
 CriticalLevelMemory::CriticalLevelMemory(QString path, QString historyPath)

@@ -1,6 +1,5 @@
 #include "programfolders.h"
 
-#include "appversion.h"
 #include "platform/userfolders.h"
 
 #include <QDir>
@@ -46,10 +45,9 @@ QString UserProgramFolder(const QString &company, const QString &product)
     return platform::userSettingsFolder() + u'/' + company + u'/' + product;
 }
 
-QString UserStateFile(const QString &name)
+QString UserStateFile(const QString &company, const QString &product, const QString &name)
 {
-    const AppNames names = BuiltInAppNames();
-    return platform::userStateFolder() + u'/' + names.company + u'/' + names.product + u'/' + name;
+    return platform::userStateFolder() + u'/' + company + u'/' + product + u'/' + name;
 }
 
 QString ChooseSettingsFolder(const QString &programFolder, const QString &company,

@@ -10,8 +10,8 @@ extern QString SettingsFolder;
 QString UserProgramFolder(const QString &company, const QString &product);
 
 // A file the program keeps for the user between runs (the charge history, say): name in the
-// program's folder among the user's state folders. The folder is not created here.
-QString UserStateFile(const QString &name);
+// program's folder (company, product) among the user's state folders. Not created here.
+QString UserStateFile(const QString &company, const QString &product, const QString &name);
 
 // The program's own folder when it is a portable folder (the program's data beside it, or no data
 // anywhere) and a file can be created in it; else UserProgramFolder, created when missing. An

@@ -1,5 +1,6 @@
 #include "chargehistory.h"
 
+#include "base/appversion.h"
 #include "base/programfolders.h"
 #include "base/programlog.h"
 #include "platform/smallfile.h"
@@ -114,7 +115,8 @@ bool parseSamples(QByteArrayView text, std::vector<ChargeSample> &samples, qsize
 
 QString ChargeHistory::userFilePath()
 {
-    return UserStateFile(u"charge-history.txt"_qs);
+    const AppNames names = BuiltInAppNames();
+    return UserStateFile(names.company, names.product, u"charge-history.txt"_qs);
 }
 
 namespace {
