@@ -46,8 +46,9 @@ bool CriticalLevelMemory::heldDisarmed(qint64 now)
         return false;
     bool number = false;
     const qint64 since = line.mid(Disarmed.size()).toLongLong(&number);
-    // A clock set far back or forth makes the time tell nothing.
-    if (!number || qAbs(now - since) >= KeptSeconds)
+    // A clock set far back or forth makes the time tell nothing. Compared on the side of now,
+    // which is a real time: the file's may be any number at all.
+    if (!number || since <= now - KeptSeconds || since >= now + KeptSeconds)
         return false;
     const std::vector<ChargeSample> history = ChargeHistory::readRecent(m_historyPath, now);
     return std::none_of(history.begin(), history.end(), [since](const ChargeSample &sample) {

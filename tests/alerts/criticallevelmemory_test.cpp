@@ -71,6 +71,8 @@ INSTANTIATE_TEST_SUITE_P(Table, CriticalLevelMemoryTest, testing::Values(
     Case{"ADayAgo", disarmedAt(Now - 24 * Hour), {}, false},
     Case{"ADayAhead", disarmedAt(Now + 24 * Hour), {}, false},
     Case{"AMinuteAheadOfAClockSetBack", disarmedAt(Now + 60), {}, true},
+    Case{"AsFarBackAsATimeGoes", QByteArray("disarmed -9223372036854775808\n"), {}, false},
+    Case{"AsFarAheadAsATimeGoes", QByteArray("disarmed 9223372036854775807\n"), {}, false},
     Case{"NotANumber", QByteArray("disarmed soon\n"), {}, false},
     Case{"AnotherWord", QByteArray("armed 1800000000\n"), {}, false},
     Case{"Empty", QByteArray(), {}, false}),
