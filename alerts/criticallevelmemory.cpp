@@ -39,7 +39,7 @@ CriticalLevelMemory::CriticalLevelMemory(QString path, QString historyPath)
 
 bool CriticalLevelMemory::heldDisarmed(qint64 now)
 {
-    const platform::SmallFileContents file = platform::readSmallFile(m_path, 64);
+    const platform::SmallFileContents file = platform::readSmallFile(m_path, LargestFile);
     m_remembered = file.exists;
     const QByteArray line = file.bytes.trimmed();
     if (!file.failure.isEmpty() || !line.startsWith(Disarmed))

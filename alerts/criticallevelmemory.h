@@ -12,6 +12,8 @@ class CriticalLevelMemory final
 {
 public:
     static constexpr qint64 KeptSeconds = 24 * 3600;
+    // Its one line fits many times over; anything larger is not this file.
+    static constexpr qint64 LargestFile = 64;
 
     // critical-level.txt in the program's state folder, beside the charge history.
     static QString userFilePath();

@@ -47,7 +47,8 @@ quietly "$logs/configure.log" cmake -S "$source_dir" -B "$build_dir" \
 quietly "$logs/build.log" cmake --build "$build_dir" --target ampelora_fuzzers -j"$(nproc)"
 
 status=0
-for name in settingsfile versionblock httpreply languagefiles chargehistory statusreport; do
+for name in settingsfile versionblock httpreply languagefiles chargehistory statusreport \
+  criticallevelmemory; do
   corpus=$build_dir/fuzz-corpus/$name
   mkdir -p "$corpus"
   log=$logs/$name.log
