@@ -7,9 +7,8 @@ BatteryMonitor::BatteryMonitor(std::unique_ptr<platform::PowerStatusReader> read
     : QObject(parent)
     , Timer1(this)
     , TimerFullyCharged(this)
-    , m_read([reader = std::shared_ptr<platform::PowerStatusReader>(
-                  std::move(reader))] { return reader->read(); },
-             ReadingBound, this, [this](const std::optional<PowerStatus> &status) { take(status); })
+    , m_read(ReadOf(std::move(reader)), ReadingBound, this,
+             [this](const std::optional<PowerStatus> &status) { take(status); })
 {
     // Qt rounds coarse timers to whole seconds: the repeat would drift by up to half a second.
     Timer1.setObjectName(u"Timer1"_qs);

@@ -11,6 +11,14 @@
 #include <thread>
 #include <utility>
 
+// A reader's read() as the read of a BoundedRead: the reader goes with the read's thread, which
+// may outlive the BoundedRead while a read runs on.
+template <typename Reader>
+auto ReadOf(std::unique_ptr<Reader> reader)
+{
+    return [reader = std::shared_ptr<Reader>(std::move(reader))] { return reader->read(); };
+}
+
 // A read that may block (a driver waiting on its embedded controller, a FUSE or FIFO node where an
 // attribute should be), run on a thread of its own so that the thread that asks waits for it no
 // longer than a bound. One read at a time: while one runs on, no other starts.

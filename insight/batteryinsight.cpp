@@ -31,9 +31,7 @@ BatteryInsight::BatteryInsight(std::unique_ptr<platform::BatteryDetailsReader> r
     : QObject(parent)
     , m_history(std::move(history))
     , m_clock(std::move(clock))
-    , m_read([reader = std::shared_ptr<platform::BatteryDetailsReader>(
-                  std::move(reader))] { return reader->read(); },
-             ReadingBound, this,
+    , m_read(ReadOf(std::move(reader)), ReadingBound, this,
              [this](const std::optional<platform::PowerDetails> &details) {
                  take(details, m_clock());
              })
