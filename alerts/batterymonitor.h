@@ -16,9 +16,10 @@
 // Reads the power status once a second, tells what to show, and puts each reading to the two
 // alert rules of the laptop's battery: "Full Battery" (see FullAlertRule), repeated by its timer,
 // and "Low Battery" (see LowAlertRule). A reading of unknown charge shows "?" and raises no alert,
-// not even a repeat; the rules go on from the last charge they trusted. A reading that takes
-// longer than ReadingBound (a driver stuck on its embedded controller) is taken when it ends, and
-// the ticks start no other meanwhile: the last reading stays shown, and the thread is free.
+// not even a repeat; the rules go on from the last charge they trusted. Once a reading has taken
+// longer than ReadingBound (a driver stuck on its embedded controller), they are made on a thread
+// of their own (see BoundedRead): a slow one is taken when it ends, the ticks start no other
+// meanwhile, and the last reading stays shown while the thread is free.
 class BatteryMonitor final : public QObject
 {
     Q_OBJECT

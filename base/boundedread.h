@@ -19,9 +19,12 @@ auto ReadOf(std::unique_ptr<Reader> reader)
     return [reader = std::shared_ptr<Reader>(std::move(reader))] { return reader->read(); };
 }
 
-// A read that may block (a driver waiting on its embedded controller, a FUSE or FIFO node where an
-// attribute should be), run on a thread of its own so that the thread that asks waits for it no
-// longer than a bound. One read at a time: while one runs on, no other starts.
+// A read that may block (a driver waiting on its embedded controller, a FUSE node where an
+// attribute should be). While reads end within a bound, as they do on most machines, they run on
+// the caller's thread and cost no more than a read. Once one has not, they run on a thread of
+// their own from then on, so that the caller waits for one no longer than the bound: only the
+// slow read that shows it holds the caller up, once, for its length. One read at a time: while
+// one runs on, no other starts.
 template <typename Value>
 class BoundedRead final
 {
@@ -34,13 +37,14 @@ public:
     BoundedRead(Read read, std::chrono::milliseconds bound, QObject *context, Late late)
         : m_shared(std::make_shared<Shared>(std::move(read), context, std::move(late)))
         , m_bound(bound)
-        , m_thread([shared = m_shared] { shared->loop(); })
     {
     }
 
     // Never waits for a read that runs on: its thread ends by itself once the read returns.
     ~BoundedRead()
     {
+        if (!m_thread.joinable())
+            return;
         bool busy = false;
         {
             const std::lock_guard lock(m_shared->mutex);
@@ -56,10 +60,18 @@ public:
 
     Q_DISABLE_COPY_MOVE(BoundedRead)
 
-    // A read now: its value when it ends within the bound; none when it runs on (late gets the
-    // value then) or when an earlier read still runs on (nothing is started).
+    // A read now: its value when it ends within the bound, or on the caller's thread; none when
+    // it runs on (late gets the value then) or when an earlier read still runs on (nothing is
+    // started).
     std::optional<Value> operator()()
     {
+        if (!m_thread.joinable()) {
+            const auto start = std::chrono::steady_clock::now();
+            Value value = m_shared->read();
+            if (std::chrono::steady_clock::now() - start > m_bound)
+                m_thread = std::thread([shared = m_shared] { shared->loop(); });
+            return value;
+        }
         std::unique_lock lock(m_shared->mutex);
         if (m_shared->busy)
             return std::nullopt;
@@ -124,5 +136,5 @@ private:
 
     const std::shared_ptr<Shared> m_shared;
     const std::chrono::milliseconds m_bound;
-    std::thread m_thread;
+    std::thread m_thread; // once a read has run past the bound
 };

@@ -22,8 +22,7 @@ void EstimateTimes(InsightReport &report, std::optional<double> systemDrawW,
 // looks (the alerts read their charge every second and need no more), keeps the system's draw
 // averaged for a steady time remaining, and adds a sample to the charge history once a minute.
 // It has no timer: the caller's reading timer ticks it, so that it costs the machine no wake-up
-// of its own. A reading that takes longer than ReadingBound is taken when it ends, and no other
-// starts meanwhile.
+// of its own. Its readings are bounded as the battery monitor's are (see BoundedRead).
 class BatteryInsight final : public QObject
 {
     Q_OBJECT

@@ -9,17 +9,23 @@
 #include <atomic>
 #include <future>
 #include <optional>
+#include <thread>
 
 namespace {
 
 using namespace std::chrono_literals;
 
-// A read the test lets end: each read counts itself, then waits for the gate unless it is open.
+// Reads of a machine found slow: the first, 0, takes longer than any bound of the tests, then each
+// later one counts itself and waits for the gate unless it is open.
 class GatedReads
 {
 public:
     int operator()()
     {
+        if (!m_slowShown.exchange(true)) {
+            std::this_thread::sleep_for(30ms);
+            return 0;
+        }
         const int number = ++m_started;
         m_gate.wait();
         return number;
@@ -32,6 +38,7 @@ private:
     std::promise<void> m_opening;
     std::shared_future<void> m_gate = m_opening.get_future().share();
     std::atomic<int> m_started = 0;
+    std::atomic<bool> m_slowShown = false;
 };
 
 // What came late, and on which thread.
@@ -41,16 +48,23 @@ struct LateValues
     bool offTheContextsThread = false;
 };
 
-TEST(BoundedReadTest, AReadThatEndsWithinTheBoundIsTheCallersAtOnce)
+TEST(BoundedReadTest, ReadsThatEndWithinTheBoundRunOnTheCallersThread)
 {
     QObject context;
     int reads = 0;
-    BoundedRead<int> read([&reads] { return ++reads * 10; }, 60s, &context, [](int) {});
+    bool elsewhere = false;
+    BoundedRead<int> read(
+        [&] {
+            elsewhere |= QThread::currentThread() != qApp->thread();
+            return ++reads * 10;
+        },
+        60s, &context, [](int) {});
     EXPECT_EQ(read(), 10);
     EXPECT_EQ(read(), 20) << "one read for each call";
+    EXPECT_FALSE(elsewhere) << "a thread woken for a read that costs less";
 }
 
-TEST(BoundedReadTest, AReadPastTheBoundComesLateOnTheContextsThreadAndNoneStartsMeanwhile)
+TEST(BoundedReadTest, OnceOneRanPastTheBoundAReadComesLateOnTheContextsThreadAndNoneStartsMeanwhile)
 {
     QObject context;
     GatedReads reads;
@@ -62,6 +76,7 @@ TEST(BoundedReadTest, AReadPastTheBoundComesLateOnTheContextsThreadAndNoneStarts
                                   QThread::currentThread() != qApp->thread();
                           });
 
+    EXPECT_EQ(read(), 0) << "the slow read that shows it is the caller's";
     EXPECT_EQ(read(), std::nullopt);
     EXPECT_EQ(read(), std::nullopt);
     QCoreApplication::processEvents();
@@ -85,6 +100,7 @@ TEST(BoundedReadTest, GoneWhileAReadRunsOnItWaitsForNothingAndNothingComesLate)
     {
         BoundedRead<int> read([reads] { return (*reads)(); }, 10ms, &context,
                               [&late](int) { ++late; });
+        EXPECT_EQ(read(), 0);
         EXPECT_EQ(read(), std::nullopt);
     }
     reads->open();

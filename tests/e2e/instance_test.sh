@@ -70,7 +70,8 @@ if [ -c /dev/fuse ] && command -v fusermount3 >/dev/null; then
   later_start
   [ "$status" -eq 0 ] || fail "a later start while the battery reads slowly ended with status $status: $(cat "$work/later.log")"
   wait_for_main_window 10
-  fusermount3 -u "$battery"
+  # Lazily: a reading may still wait on it, and ends when the folder serves it.
+  fusermount3 -uz "$battery"
   rmdir "$battery" && mv "$work/battery" "$battery"
 else
   echo "skipped: the slow battery needs FUSE (/dev/fuse, fusermount3)"
