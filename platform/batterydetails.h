@@ -21,8 +21,8 @@ struct BatteryDetails
     QString name; // the supply's folder name: "BAT0"
     State state = State::Unknown;
     std::optional<int> percent; // 0 to 100
-    // Watt-hours: from energy_* (µWh), or charge_* (µAh) times the design voltage (else the
-    // voltage now).
+    // Watt-hours: from energy_* (µWh), or charge_* (µAh) times the voltage; the energy now else
+    // from the capacity (platform/linux/powersupplies.h).
     std::optional<double> energyNowWh;
     std::optional<double> energyFullWh;
     std::optional<double> energyFullDesignWh;
@@ -40,12 +40,28 @@ struct BatteryDetails
     friend bool operator==(const BatteryDetails &, const BatteryDetails &) = default;
 };
 
+// The battery of a peripheral (a mouse, a keyboard, a game pad, a stylus): it powers the device,
+// not the machine. Many tell only a level word.
+struct DeviceDetails
+{
+    enum class Level { Unknown, Critical, Low, Normal, High, Full };
+
+    QString name; // the supply's folder name: "hidpp_battery_0"
+    QString model;
+    std::optional<int> percent; // 0 to 100
+    Level level = Level::Unknown;
+    BatteryDetails::State state = BatteryDetails::State::Unknown;
+
+    friend bool operator==(const DeviceDetails &, const DeviceDetails &) = default;
+};
+
 // The machine's power in full at one reading.
 struct PowerDetails
 {
     // The source and the system's charge as the alerts see them, worked out the same way.
     PowerStatus summary;
     std::vector<BatteryDetails> batteries; // in the order of their names
+    std::vector<DeviceDetails> devices;    // likewise
 
     friend bool operator==(const PowerDetails &, const PowerDetails &) = default;
 };

@@ -32,6 +32,7 @@ bool meansAbsent(int error)
     case ENODEV:
     case ENODATA:
     case EAGAIN:
+    case ESPIPE: // a FIFO planted in a fake tree
         return true;
     default:
         return false;
@@ -61,11 +62,10 @@ std::string_view trimmed(std::string_view text)
     return text.substr(first, text.find_last_not_of(Whitespace) - first + 1);
 }
 
-// The whole attribute as one integer of type Integer; nothing else in it, and no overflow.
+// The whole text as one integer of type Integer; nothing else in it, and no overflow.
 template <typename Integer>
-std::optional<Integer> readInteger(int folderFd, const char *name)
+std::optional<Integer> toInteger(const std::optional<std::string> &text)
 {
-    const auto text = readText(folderFd, name);
     if (!text || text->empty())
         return std::nullopt;
     Integer value = 0;
@@ -133,23 +133,29 @@ bool listEntries(int folderFd, std::vector<Entry> &entries)
     }
 }
 
-std::optional<std::string> readText(int folderFd, const char *name)
+Descriptor openAttribute(int folderFd, const char *name)
 {
     // O_NONBLOCK: a FIFO or a device planted in a fake tree must not stall the reading.
-    const Descriptor file(::openat(folderFd, name, O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY));
-    if (!file) {
+    Descriptor file(::openat(folderFd, name, O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY));
+    if (!file)
         throwUnlessAbsent(errno);
+    return file;
+}
+
+std::optional<std::string> readAgain(const Descriptor &attribute, bool &failed)
+{
+    if (!attribute)
         return std::nullopt;
-    }
     // One read: sysfs hands out an attribute's whole value at once. The extra byte tells a file
     // too long to be a value.
     std::array<char, MaxValueSize + 1> bytes;
     ssize_t size = 0;
     do
-        size = ::read(file.get(), bytes.data(), bytes.size());
+        size = ::pread(attribute.get(), bytes.data(), bytes.size(), 0);
     while (size < 0 && errno == EINTR);
     if (size < 0) {
         throwUnlessAbsent(errno);
+        failed = true;
         return std::nullopt;
     }
     if (static_cast<std::size_t>(size) > MaxValueSize)
@@ -157,16 +163,27 @@ std::optional<std::string> readText(int folderFd, const char *name)
     return std::string(trimmed(std::string_view(bytes.data(), static_cast<std::size_t>(size))));
 }
 
-std::optional<std::uint64_t> readNumber(int folderFd, const char *name)
+std::optional<std::string> readText(int folderFd, const char *name)
 {
-    // from_chars takes no sign for an unsigned type, so "-5" and "+5" are refused too.
-    return readInteger<std::uint64_t>(folderFd, name);
+    bool failed = false;
+    return readAgain(openAttribute(folderFd, name), failed);
 }
 
-std::optional<std::int64_t> readSignedNumber(int folderFd, const char *name)
+std::optional<std::uint64_t> toNumber(const std::optional<std::string> &text)
+{
+    // from_chars takes no sign for an unsigned type, so "-5" and "+5" are refused too.
+    return toInteger<std::uint64_t>(text);
+}
+
+std::optional<std::int64_t> toSignedNumber(const std::optional<std::string> &text)
 {
     // from_chars takes '-' but not '+' for a signed type, as the kernel writes numbers.
-    return readInteger<std::int64_t>(folderFd, name);
+    return toInteger<std::int64_t>(text);
+}
+
+std::optional<std::uint64_t> readNumber(int folderFd, const char *name)
+{
+    return toNumber(readText(folderFd, name));
 }
 
 } // namespace platform::sysfs

@@ -51,14 +51,26 @@ struct Entry
 // the folder was removed meanwhile.
 bool listEntries(int folderFd, std::vector<Entry> &entries);
 
-// The text of the attribute `name` of the folder folderFd, without surrounding whitespace;
-// nullopt when it is missing or too long to be a value.
+// The attribute `name` of the folder folderFd, opened to be read as often as needed; empty when
+// it is missing.
+Descriptor openAttribute(int folderFd, const char *name);
+
+// The text of an opened attribute, read from its start, without surrounding whitespace; nullopt
+// for an empty descriptor, or a value too long to be one. sysfs renders the value afresh at each
+// read from the start, so a descriptor kept open reads what the kernel tells now. A node that
+// cannot tell its value now (a device removed since it was opened) reads as nullopt and sets
+// failed.
+std::optional<std::string> readAgain(const Descriptor &attribute, bool &failed);
+
+// The text of the attribute `name` of the folder folderFd, read once.
 std::optional<std::string> readText(int folderFd, const char *name);
 
-// The attribute as a plain non-negative decimal integer; nullopt for anything else.
-std::optional<std::uint64_t> readNumber(int folderFd, const char *name);
+// The text as a plain non-negative decimal integer; nullopt for anything else.
+std::optional<std::uint64_t> toNumber(const std::optional<std::string> &text);
+// The text as a plain decimal integer, negative after a '-'; nullopt for anything else.
+std::optional<std::int64_t> toSignedNumber(const std::optional<std::string> &text);
 
-// The attribute as a plain decimal integer, negative after a '-'; nullopt for anything else.
-std::optional<std::int64_t> readSignedNumber(int folderFd, const char *name);
+// The attribute read once, as toNumber takes it.
+std::optional<std::uint64_t> readNumber(int folderFd, const char *name);
 
 } // namespace platform::sysfs

@@ -1,5 +1,5 @@
 // `ampelora --status` on a fixed power-supply tree: two batteries, one telling energy and its
-// draw, the other charge and a signed current, unplugged.
+// draw, the other charge (turned into energy at its voltage now) and a signed current, unplugged.
 #include "app/statuscommand.h"
 #include "tests/scratchfiles.h"
 #include "tests/testfolders.h"
@@ -60,10 +60,10 @@ protected:
 TEST_F(StatusCommandTest, TextTellsTheSystemAndEachBattery)
 {
     EXPECT_EQ(status(false).toStdString(),
-              "system: 55 %, discharging, 2 h 21 min left, 21.0 W, health 95 %, charge limit 80 %\n"
+              "system: 55 %, discharging, 2 h 26 min left, 21.0 W, health 95 %, charge limit 80 %\n"
               "BAT0: 60 %, discharging, 3 h left, 9.0 W, health 90 % (120 cycles), charge limit "
               "80 %\n"
-              "BAT1: 50 %, discharging, 1 h 51 min left, 12.0 W, health 100 %\n");
+              "BAT1: 50 %, discharging, 2 h left, 12.0 W, health 100 %\n");
 }
 
 TEST_F(StatusCommandTest, JsonTellsTheSameFigures)
@@ -71,11 +71,11 @@ TEST_F(StatusCommandTest, JsonTellsTheSameFigures)
     const QJsonObject report = QJsonDocument::fromJson(status(true)).object();
     const QJsonObject system = report[u"system"_qs].toObject();
     EXPECT_EQ(system[u"percent"_qs].toInt(), 55);
-    EXPECT_EQ(system[u"seconds_to_empty"_qs].toInt(), 8434);
+    EXPECT_EQ(system[u"seconds_to_empty"_qs].toInt(), 8743);
     EXPECT_EQ(system[u"power_w"_qs].toDouble(), 21.0);
     const QJsonObject second = report[u"batteries"_qs].toArray().at(1).toObject();
     EXPECT_EQ(second[u"name"_qs].toString(), u"BAT1"_qs);
-    EXPECT_DOUBLE_EQ(second[u"energy_now_wh"_qs].toDouble(), 22.2);
+    EXPECT_DOUBLE_EQ(second[u"energy_now_wh"_qs].toDouble(), 24.0);
     EXPECT_TRUE(second[u"cycle_count"_qs].isNull());
     EXPECT_TRUE(second[u"charge_limit_percent"_qs].isNull());
 }

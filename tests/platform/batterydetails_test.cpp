@@ -87,8 +87,8 @@ INSTANTIATE_TEST_SUITE_P(Batteries, OneBatteryTest, testing::Values(
                    expected.energyNowWh = 9;
                    expected.energyFullWh = 36;
                }},
-    // Charge turns into energy at the design voltage, which does not sag with the charge.
-    OneBattery{"ChargeAtDesignVoltage",
+    // Charge turns into energy at the voltage now, else the design's minimum, else its maximum.
+    OneBattery{"ChargeAtVoltageNow",
                supply("BAT0", {{"status", "Charging"}, {"charge_now", "2000000"},
                                {"charge_full", "4000000"}, {"charge_full_design", "5000000"},
                                {"voltage_min_design", "12500000"}, {"voltage_now", "12000000"},
@@ -96,25 +96,39 @@ INSTANTIATE_TEST_SUITE_P(Batteries, OneBatteryTest, testing::Values(
                [](BatteryDetails &expected) {
                    expected.state = State::Charging;
                    expected.percent = 50;
-                   expected.energyNowWh = 25;
-                   expected.energyFullWh = 50;
-                   expected.energyFullDesignWh = 62.5;
+                   expected.energyNowWh = 24;
+                   expected.energyFullWh = 48;
+                   expected.energyFullDesignWh = 60;
                    expected.powerW = 18;
                }},
-    OneBattery{"ChargeAtVoltageNowWhenDesignIsZero",
+    OneBattery{"ChargeAtDesignMinimumWithoutVoltageNow",
                supply("BAT0", {{"status", "Full"}, {"charge_now", "2000000"},
-                               {"charge_full", "4000000"}, {"voltage_min_design", "0"},
-                               {"voltage_now", "12000000"}}),
+                               {"charge_full", "4000000"}, {"voltage_min_design", "12500000"},
+                               {"voltage_max_design", "16000000"}}),
                [](BatteryDetails &expected) {
                    expected.state = State::Full;
                    expected.percent = 50;
-                   expected.energyNowWh = 24;
-                   expected.energyFullWh = 48;
+                   expected.energyNowWh = 25;
+                   expected.energyFullWh = 50;
                }},
+    OneBattery{"ChargeAtDesignMaximumWhenTheOthersAreZero",
+               supply("BAT0", {{"status", "Full"}, {"charge_now", "2000000"},
+                               {"charge_full", "4000000"}, {"voltage_min_design", "0"},
+                               {"voltage_now", "0"}, {"voltage_max_design", "12500000"}}),
+               [](BatteryDetails &expected) {
+                   expected.state = State::Full;
+                   expected.percent = 50;
+                   expected.energyNowWh = 25;
+                   expected.energyFullWh = 50;
+               }},
+    // Without a status or an adapter, a battery whose charge is known powers the machine.
     OneBattery{"ChargeWithoutVoltage",
                supply("BAT0", {{"charge_now", "2000000"}, {"charge_full", "4000000"},
                                {"current_now", "1000000"}}),
-               [](BatteryDetails &expected) { expected.percent = 50; }},
+               [](BatteryDetails &expected) {
+                   expected.state = State::Discharging;
+                   expected.percent = 50;
+               }},
     OneBattery{"PowerNowWinsOverCurrent",
                supply("BAT0", {{"power_now", "7500000"}, {"current_now", "1000000"},
                                {"voltage_now", "12000000"}}),
@@ -161,16 +175,30 @@ INSTANTIATE_TEST_SUITE_P(Batteries, OneBatteryTest, testing::Values(
     OneBattery{"ZeroVoltage",
                supply("BAT0", {{"charge_now", "2000000"}, {"charge_full", "4000000"},
                                {"voltage_now", "0"}, {"current_now", "1000000"}}),
-               [](BatteryDetails &expected) { expected.percent = 50; }},
+               [](BatteryDetails &expected) {
+                   expected.state = State::Discharging;
+                   expected.percent = 50;
+               }},
     OneBattery{"LabelsNotTold",
-               supply("BAT0", {{"technology", "Unknown"}, {"manufacturer", "ZEL\x01VION"},
-                               {"model_name", ""}}),
-               nothingElse},
-    // In UTF-8: a terminal's eight-bit escape (U+009B) and a line separator (U+2028).
-    OneBattery{"LabelsWithControlsBeyondAscii",
+               supply("BAT0", {{"technology", "Unknown"}, {"model_name", ""}}), nothingElse},
+    // Names are repaired, not dropped: a control character shows as U+FFFD, bytes that are no
+    // UTF-8 read as Latin-1. In UTF-8: a terminal's eight-bit escape (U+009B) and a line
+    // separator (U+2028).
+    OneBattery{"LabelsRepaired",
                supply("BAT0", {{"technology", "Li\xc2\x9b" "2J"},
-                               {"manufacturer", "ZELVION\xe2\x80\xa8" "Forged"}}),
-               nothingElse},
+                               {"manufacturer", "ZELVION\xe2\x80\xa8" "Forged"},
+                               {"model_name", "ZEL\x01VION \x1b[2J"}}),
+               [](BatteryDetails &expected) {
+                   expected.technology = u"Li\ufffd2J"_qs;
+                   expected.manufacturer = u"ZELVION\ufffdForged"_qs;
+                   expected.model = u"ZEL\ufffdVION \ufffd[2J"_qs;
+               }},
+    OneBattery{"LabelsInLatin1",
+               supply("BAT0", {{"manufacturer", "Soci\xe9t\xe9"}, {"model_name", "\xff"}}),
+               [](BatteryDetails &expected) {
+                   expected.manufacturer = u"Soci\u00e9t\u00e9"_qs;
+                   expected.model = u"\u00ff"_qs;
+               }},
     OneBattery{"ChargeThresholds",
                supply("BAT0", {{"status", "Not charging"}, {"capacity", "80"},
                                {"charge_control_start_threshold", "40"},

@@ -404,11 +404,10 @@ private:
     bool m_lowered = false;
 };
 
+// A reader keeps its descriptors open, so the limit bites where it opens them: its first reading.
 TEST_F(ReadingFailureTest, OutOfFileDescriptorsReadsAsUnknown)
 {
     ASSERT_TRUE(write(m_root, m_laptop));
-    const auto reader = platform::CreatePowerStatusReader();
-    ASSERT_EQ(reader->read(), m_truth);
 
     // From no descriptor left to plenty: each limit cuts the reading at another file.
     const int lowestFree = ::open("/dev/null", O_RDONLY | O_CLOEXEC);
@@ -416,9 +415,15 @@ TEST_F(ReadingFailureTest, OutOfFileDescriptorsReadsAsUnknown)
     ::close(lowestFree);
     std::vector<std::optional<PowerStatus>> readings;
     for (int spare = 0; spare <= 32; ++spare) {
+        const auto reader = platform::CreatePowerStatusReader();
         const OpenFileLimit limit(static_cast<rlim_t>(lowestFree + spare));
         ASSERT_TRUE(limit.lowered());
         readings.push_back(reader->read());
+        // Once descriptors are free again, the same reader recovers.
+        if (spare == 0) {
+            const OpenFileLimit lifted(static_cast<rlim_t>(lowestFree + 64));
+            EXPECT_EQ(reader->read(), m_truth);
+        }
     }
 
     EXPECT_EQ(readings.front(), PowerStatus::unknown());
