@@ -369,6 +369,35 @@ TEST_F(PowerStatusTest, LearnsEachSupplyAfresh)
     EXPECT_EQ(reader->read(), withoutBattery(Mains));
 }
 
+// A reader keeps its attributes open between readings: each of the ways a value changes on a
+// fake tree (written in place, a new file renamed over it, removed) is seen at the next reading.
+TEST_F(PowerStatusTest, SeesEachChangeOfAKeptAttribute)
+{
+    ASSERT_TRUE(write(m_root, battery("BAT0", "Discharging", "80") + ac("0")));
+    const auto reader = platform::CreatePowerStatusReader();
+    ASSERT_EQ(reader->read(), withBattery(OnBattery, Idle, 80));
+
+    const QString capacity = m_root + u"/BAT0/capacity"_qs;
+    {
+        QFile file(capacity);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        ASSERT_EQ(file.write("79\n"), 3);
+    }
+    EXPECT_EQ(reader->read(), withBattery(OnBattery, Idle, 79));
+
+    const QString renamed = m_root + u"/BAT0/.capacity.new"_qs;
+    ASSERT_TRUE(write(m_root, {Node{u"BAT0/.capacity.new"_qs, "78\n"}}));
+    ASSERT_EQ(
+        ::rename(QFile::encodeName(renamed).constData(), QFile::encodeName(capacity).constData()),
+        0);
+    EXPECT_EQ(reader->read(), withBattery(OnBattery, Idle, 78));
+
+    ASSERT_TRUE(QFile::remove(capacity));
+    EXPECT_EQ(reader->read(), withBattery(OnBattery, Idle, None));
+    ASSERT_TRUE(write(m_root, ac("1")));
+    EXPECT_EQ(reader->read(), withBattery(Mains, Idle, None));
+}
+
 // A reading cut short by a failure would leave supplies out and report what is left as the
 // machine's state; it must report that nothing is known instead.
 class ReadingFailureTest : public PowerStatusTest
