@@ -1,7 +1,8 @@
 // Fuzzes the status report's two forms with any report: names and labels as any bytes decode to
 // (the readers decode them as UTF-8), any figures, NaN and the infinities included. The JSON is one
-// line that parses back to the same names and figures, with null for what is unknown; the text is
-// one line for each entry, and no character of it but the line ends is a control character.
+// line that parses back to the same names and figures, with null for what is unknown; the text
+// starts a line for each entry, goes on only on indented lines, has no line wider than a
+// terminal's 80 columns but for a lone figure wider than that, and no character of it but the line ends is a control character.
 
 #include "insight/statusreport.h"
 
@@ -23,6 +24,7 @@
 namespace {
 
 using State = BatteryFigures::State;
+using platform::DeviceDetails;
 
 void check(bool condition, const char *what)
 {
@@ -73,6 +75,18 @@ BatteryFigures figures(FuzzedDataProvider &input)
     figures.cycleCount = integer<int>(input);
     figures.chargeLimitPercent = integer<int>(input);
     return figures;
+}
+
+DeviceDetails device(FuzzedDataProvider &input)
+{
+    DeviceDetails device;
+    device.name = text(input);
+    device.model = text(input);
+    device.percent = integer<int>(input);
+    device.level = DeviceDetails::Level(input.ConsumeIntegralInRange(
+        int(DeviceDetails::Level::Unknown), int(DeviceDetails::Level::Full)));
+    device.state = State(input.ConsumeIntegralInRange(int(State::Unknown), int(State::Full)));
+    return device;
 }
 
 // An empty label is one not told.
@@ -139,12 +153,23 @@ void checkJson(const InsightReport &report)
     QJsonParseError error;
     const QJsonDocument parsed = QJsonDocument::fromJson(json, &error);
     check(error.error == QJsonParseError::NoError && parsed.isObject(), "the JSON does not parse");
-    check(parsed.object().size() == 2, "the JSON has more than the system and the batteries");
+    check(parsed.object().size() == 3,
+          "the JSON has more than the system, the batteries and the devices");
     checkEntry(parsed[u"system"_qs], report.system);
     const QJsonArray batteries = parsed[u"batteries"_qs].toArray();
     check(batteries.size() == qsizetype(report.batteries.size()), "batteries missing or added");
     for (qsizetype i = 0; i < batteries.size(); ++i)
         checkEntry(batteries[i], report.batteries[std::size_t(i)]);
+    const QJsonArray devices = parsed[u"devices"_qs].toArray();
+    check(devices.size() == qsizetype(report.devices.size()), "devices missing or added");
+    for (qsizetype i = 0; i < devices.size(); ++i) {
+        const QJsonObject entry = devices[i].toObject();
+        const DeviceDetails &device = report.devices[std::size_t(i)];
+        check(entry.size() == 5, "a device has keys missing or too many");
+        check(entry[u"name"_qs].toString() == device.name, "a device's name changed");
+        checkLabel(entry[u"model"_qs], device.model);
+        checkInteger(entry[u"percent"_qs], device.percent);
+    }
 }
 
 bool actsOnATerminal(QChar character)
@@ -158,7 +183,15 @@ void checkText(const InsightReport &report)
 {
     const QString text = StatusText(report);
     check(text.endsWith(u'\n'), "the text does not end its last line");
-    check(text.count(u'\n') == qsizetype(report.batteries.size() + 1),
+    const QStringList lines = text.chopped(1).split(u'\n');
+    qsizetype entries = 0;
+    for (const QString &line : lines) {
+        // Only a lone figure wider than a terminal (one no reader gives) passes its width.
+        check(line.size() <= 80 || !line.contains(u", "_qs), "a line is wider than a terminal");
+        if (!line.startsWith(u"  "_qs))
+            ++entries;
+    }
+    check(entries == qsizetype(report.batteries.size() + report.devices.size() + 1),
           "the text has a line more or less than its entries");
     for (const QChar character : text)
         check(character == u'\n' || !actsOnATerminal(character), "the text holds a control");
@@ -174,6 +207,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     const int batteries = input.ConsumeIntegralInRange(0, 3);
     for (int i = 0; i < batteries; ++i)
         report.batteries.push_back(figures(input));
+    const int devices = input.ConsumeIntegralInRange(0, 2);
+    for (int i = 0; i < devices; ++i)
+        report.devices.push_back(device(input));
     checkJson(report);
     checkText(report);
     return 0;

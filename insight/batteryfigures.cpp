@@ -131,5 +131,6 @@ InsightReport FiguresOf(const platform::PowerDetails &details)
     for (const platform::BatteryDetails &battery : details.batteries)
         report.batteries.push_back(batteryFigures(battery));
     report.system = systemFigures(details, report.batteries);
+    report.devices = details.devices;
     return report;
 }

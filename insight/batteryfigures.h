@@ -35,11 +35,13 @@ struct BatteryFigures
     friend bool operator==(const BatteryFigures &, const BatteryFigures &) = default;
 };
 
-// The whole report at one moment: the system's figures first, then each battery's.
+// The whole report at one moment: the system's figures first, then each battery's, then the
+// peripherals' batteries as they are read.
 struct InsightReport
 {
     BatteryFigures system;
     std::vector<BatteryFigures> batteries;
+    std::vector<platform::DeviceDetails> devices;
 
     friend bool operator==(const InsightReport &, const InsightReport &) = default;
 };

@@ -13,12 +13,49 @@
 namespace {
 
 using State = BatteryFigures::State;
+using Level = platform::DeviceDetails::Level;
+
+constexpr qsizetype LineWidth = 80;
+constexpr qsizetype LongestName = 32;
+const QString Continuation = u"  "_qs;
 
 // A supply's name is its folder's, which may hold anything but '/': on a terminal, an escape
-// sequence or a line break in it would act instead of showing.
-QString lineStart(const BatteryFigures &figures)
+// sequence or a line break in it would act instead of showing. A name of up to 255 bytes is
+// shortened to fit a line, keeping both ends, which tell supplies apart.
+QString shortened(const QString &label)
 {
-    return ControlCharactersReplaced(figures.name) + u": "_qs;
+    QString shown = ControlCharactersReplaced(label);
+    if (shown.size() > LongestName) {
+        const qsizetype kept = (LongestName - 1) / 2;
+        shown = shown.left(kept) + u'\u2026' + shown.right(LongestName - 1 - kept);
+    }
+    return shown;
+}
+
+// Without its surrounding spaces: a line that starts with spaces goes on the line before.
+QString lineStart(const QString &name)
+{
+    return shortened(name.trimmed()) + u": "_qs;
+}
+
+// The parts after the start, joined by commas, going on after a comma on a new line where the
+// line, with the comma that may follow, would pass the terminal's width.
+QString wrapped(QString line, const QStringList &parts)
+{
+    QString text;
+    for (qsizetype index = 0; index < parts.size(); ++index) {
+        const QString &part = parts[index];
+        if (index == 0) {
+            line += part;
+        } else if (line.size() + 2 + part.size() + (index + 1 < parts.size() ? 1 : 0)
+                   <= LineWidth) {
+            line += u", "_qs + part;
+        } else {
+            text += line + u",\n"_qs;
+            line = Continuation + part;
+        }
+    }
+    return text + line + u'\n';
 }
 
 QString statusLine(const BatteryFigures &figures)
@@ -39,7 +76,41 @@ QString statusLine(const BatteryFigures &figures)
     }
     if (figures.chargeLimitPercent)
         parts.append(TranslateString(u"charge limit %1 %"_qs).arg(*figures.chargeLimitPercent));
-    return lineStart(figures) + parts.join(u", "_qs);
+    return wrapped(lineStart(figures.name), parts);
+}
+
+QString levelText(Level level)
+{
+    switch (level) {
+    case Level::Critical:
+        return TranslateString(u"level critical"_qs);
+    case Level::Low:
+        return TranslateString(u"level low"_qs);
+    case Level::Normal:
+        return TranslateString(u"level normal"_qs);
+    case Level::High:
+        return TranslateString(u"level high"_qs);
+    case Level::Full:
+        return TranslateString(u"level full"_qs);
+    case Level::Unknown:
+        break;
+    }
+    return {};
+}
+
+QString deviceLine(const platform::DeviceDetails &device)
+{
+    QStringList parts;
+    if (!device.model.isEmpty())
+        parts.append(shortened(device.model));
+    if (device.percent)
+        parts.append(QString::number(*device.percent) + u" %"_qs);
+    else if (const QString level = levelText(device.level); !level.isEmpty())
+        parts.append(level);
+    BatteryFigures figures;
+    figures.state = device.state;
+    parts.append(StateText(figures));
+    return wrapped(lineStart(device.name), parts);
 }
 
 QString stateName(State state)
@@ -57,6 +128,25 @@ QString stateName(State state)
         break;
     }
     return u"unknown"_qs;
+}
+
+QJsonValue levelName(Level level)
+{
+    switch (level) {
+    case Level::Critical:
+        return u"critical"_qs;
+    case Level::Low:
+        return u"low"_qs;
+    case Level::Normal:
+        return u"normal"_qs;
+    case Level::High:
+        return u"high"_qs;
+    case Level::Full:
+        return u"full"_qs;
+    case Level::Unknown:
+        break;
+    }
+    return QJsonValue(QJsonValue::Null);
 }
 
 template <typename Number>
@@ -102,15 +192,28 @@ QJsonObject jsonEntry(const BatteryFigures &figures)
     };
 }
 
+QJsonObject jsonDevice(const platform::DeviceDetails &device)
+{
+    return {
+        {u"name"_qs, device.name},
+        {u"model"_qs, jsonText(device.model)},
+        {u"percent"_qs, jsonNumber(device.percent)},
+        {u"level"_qs, levelName(device.level)},
+        {u"state"_qs, stateName(device.state)},
+    };
+}
+
 } // namespace
 
 QString StatusText(const InsightReport &report)
 {
-    if (report.batteries.empty())
-        return lineStart(report.system) + TranslateString(u"no battery"_qs) + u'\n';
-    QString text = statusLine(report.system) + u'\n';
+    QString text = report.batteries.empty()
+                       ? lineStart(report.system.name) + TranslateString(u"no battery"_qs) + u'\n'
+                       : statusLine(report.system);
     for (const BatteryFigures &battery : report.batteries)
-        text += statusLine(battery) + u'\n';
+        text += statusLine(battery);
+    for (const platform::DeviceDetails &device : report.devices)
+        text += deviceLine(device);
     return text;
 }
 
@@ -119,6 +222,11 @@ QByteArray StatusJson(const InsightReport &report)
     QJsonArray batteries;
     for (const BatteryFigures &battery : report.batteries)
         batteries.append(jsonEntry(battery));
-    const QJsonObject whole{{u"system"_qs, jsonEntry(report.system)}, {u"batteries"_qs, batteries}};
+    QJsonArray devices;
+    for (const platform::DeviceDetails &device : report.devices)
+        devices.append(jsonDevice(device));
+    const QJsonObject whole{{u"system"_qs, jsonEntry(report.system)},
+                            {u"batteries"_qs, batteries},
+                            {u"devices"_qs, devices}};
     return QJsonDocument(whole).toJson(QJsonDocument::Compact) + '\n';
 }

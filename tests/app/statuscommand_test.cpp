@@ -60,9 +60,10 @@ protected:
 TEST_F(StatusCommandTest, TextTellsTheSystemAndEachBattery)
 {
     EXPECT_EQ(status(false).toStdString(),
-              "system: 55 %, discharging, 2 h 26 min left, 21.0 W, health 95 %, charge limit 80 %\n"
-              "BAT0: 60 %, discharging, 3 h left, 9.0 W, health 90 % (120 cycles), charge limit "
-              "80 %\n"
+              "system: 55 %, discharging, 2 h 26 min left, 21.0 W, health 95 %,\n"
+              "  charge limit 80 %\n"
+              "BAT0: 60 %, discharging, 3 h left, 9.0 W, health 90 % (120 cycles),\n"
+              "  charge limit 80 %\n"
               "BAT1: 50 %, discharging, 2 h left, 12.0 W, health 100 %\n");
 }
 

@@ -25,7 +25,9 @@ sound_count_is 0 || fail "the notice made a sound"
 
 # The status line reads the same folder, beside the running program and without its display.
 status=$(env -u DISPLAY "$program_dir/ampelora" --status) || fail "--status failed: $status"
-grep -q '^system: 85 %, held at the charge limit, .*charge limit 80 %$' <<<"$status" \
+# A line longer than a terminal goes on, indented, on the next.
+unwrapped=$(awk '/^  /{ line = line " " substr($0, 3); next } NR > 1 { print line } { line = $0 } END { print line }' <<<"$status")
+grep -q '^system: 85 %, held at the charge limit, .*charge limit 80 %$' <<<"$unwrapped" \
   || fail "the status line does not tell the limit: $status"
 json=$(env -u DISPLAY "$program_dir/ampelora" --status --json) || fail "--status --json failed"
 python3 - "$json" <<'PYTHON' || fail "the JSON does not tell the limit: $json"

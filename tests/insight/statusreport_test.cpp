@@ -44,15 +44,16 @@ InsightReport twoBatteries()
     system.technology.clear();
     system.manufacturer.clear();
     system.model.clear();
-    return {system, {first, second}};
+    return {system, {first, second}, {}};
 }
 
 TEST(StatusReportTest, TextHasALineForTheSystemAndEachBatteryWithoutTheUnknowns)
 {
     EXPECT_EQ(StatusText(twoBatteries()),
-              u"system: 70 %, discharging, 2 h 10 min left, 9.1 W, health 90 %, charge limit 80 %\n"
-              u"BAT0: 64 %, discharging, 2 h 10 min left, 9.1 W, health 90 % (120 cycles), "
-              u"charge limit 80 %\n"
+              u"system: 70 %, discharging, 2 h 10 min left, 9.1 W, health 90 %,\n"
+              u"  charge limit 80 %\n"
+              u"BAT0: 64 %, discharging, 2 h 10 min left, 9.1 W, health 90 % (120 cycles),\n"
+              u"  charge limit 80 %\n"
               u"BAT1: 80 %, held at the charge limit, charge limit 80 %\n"_qs);
     InsightReport none;
     none.system.name = u"system"_qs;
@@ -75,12 +76,44 @@ TEST(StatusReportTest, JsonHasEveryFieldWithNullForTheUnknowns)
             R"("held_at_limit":true,"manufacturer":null,"model":null,"name":"BAT1",)"
             R"("percent":80,"power_w":null,"seconds_to_empty":null,"seconds_to_full":null,)"
             R"("state":"not charging","technology":null}],)"
-            R"("system":{"charge_limit_percent":80,"cycle_count":null,)"
+            R"("devices":[],"system":{"charge_limit_percent":80,"cycle_count":null,)"
             R"("energy_full_design_wh":50,"energy_full_wh":45,"energy_now_wh":28.8,)"
             R"("health_percent":90,"held_at_limit":false,"manufacturer":null,"model":null,)"
             R"("name":"system","percent":70,"power_w":9.13,"seconds_to_empty":7800,)"
             R"("seconds_to_full":null,"state":"discharging","technology":null}})"
             "\n"));
+}
+
+// Peripherals' batteries come last, a line each, with a level word where they tell no percent;
+// a name too long for a line is shortened in its middle.
+TEST(StatusReportTest, DevicesFollowTheBatteries)
+{
+    using platform::DeviceDetails;
+    InsightReport report = twoBatteries();
+    report.batteries.pop_back();
+    report.devices = {
+        DeviceDetails{u"hidpp_battery_0"_qs, u"MX Master 3"_qs, std::nullopt,
+                      DeviceDetails::Level::Low, State::Discharging},
+        DeviceDetails{u"hid-e8:47:3a:05:c0:2b-battery-with-a-name-longer-than-a-line"_qs,
+                      {},
+                      55,
+                      DeviceDetails::Level::Normal,
+                      State::Charging},
+    };
+    EXPECT_EQ(StatusText(report),
+              u"system: 70 %, discharging, 2 h 10 min left, 9.1 W, health 90 %,\n"
+              u"  charge limit 80 %\n"
+              u"BAT0: 64 %, discharging, 2 h 10 min left, 9.1 W, health 90 % (120 cycles),\n"
+              u"  charge limit 80 %\n"
+              u"hidpp_battery_0: MX Master 3, level low, discharging\n"
+              u"hid-e8:47:3a:05\u2026nger-than-a-line: 55 %, charging\n"_qs);
+    const QJsonDocument parsed = QJsonDocument::fromJson(StatusJson(report));
+    EXPECT_EQ(parsed[u"devices"_qs][0].toObject(), (QJsonObject{{u"name"_qs, u"hidpp_battery_0"_qs},
+                                                                {u"model"_qs, u"MX Master 3"_qs},
+                                                                {u"percent"_qs, QJsonValue::Null},
+                                                                {u"level"_qs, u"low"_qs},
+                                                                {u"state"_qs, u"discharging"_qs}}));
+    EXPECT_EQ(parsed[u"devices"_qs][1][u"name"_qs].toString(), report.devices[1].name);
 }
 
 // A supply's folder may be named anything: on a terminal its name shows, and never acts.
@@ -99,13 +132,12 @@ TEST_P(StatusHostileNameTest, TextShowsTheNameOnItsOwnLineAndJsonTellsItExactly)
 {
     InsightReport report = twoBatteries();
     report.batteries[0].name = GetParam().folder;
-    EXPECT_EQ(
-        StatusText(report),
-        u"system: 70 %, discharging, 2 h 10 min left, 9.1 W, health 90 %, charge limit 80 %\n"_qs
-            + GetParam().shown
-            + u": 64 %, discharging, 2 h 10 min left, 9.1 W, health 90 % (120 cycles), "
-              u"charge limit 80 %\n"
-              u"BAT1: 80 %, held at the charge limit, charge limit 80 %\n"_qs);
+    const QStringList lines = StatusText(report).split(u'\n');
+    ASSERT_EQ(lines.size(), 6) << lines.join(u'|').toStdString();
+    EXPECT_TRUE(lines[2].startsWith(GetParam().shown + u": 64 %, discharging, 2 h 10 min left"_qs))
+        << lines[2].toStdString();
+    EXPECT_TRUE(lines[3].startsWith(u"  "_qs)) << lines[3].toStdString();
+    EXPECT_TRUE(lines[4].startsWith(u"BAT1: 80 %"_qs)) << lines[4].toStdString();
 
     const QJsonDocument parsed = QJsonDocument::fromJson(StatusJson(report));
     EXPECT_EQ(parsed[u"batteries"_qs][0][u"name"_qs].toString(), GetParam().folder);
