@@ -1,10 +1,15 @@
 #!/usr/bin/env bash
 # Demo helper: a fake power-supply folder with one battery (BAT0) and one mains adapter (AC), for
 # showing Ampelora's alerts and battery details without waiting for a real battery. Ampelora reads it instead of
-# /sys/class/power_supply when started with AMPELORA_POWER_SUPPLY_ROOT pointing at it.
+# /sys/class/power_supply when started with AMPELORA_POWER_SUPPLY_ROOT pointing at it. The layout
+# command fills it instead with the supplies of a real machine, from tools/power-supply-layouts.
 set -euo pipefail
 
 root=${AMPELORA_POWER_SUPPLY_ROOT:-/tmp/ampelora-fake-power}
+layouts=${AMPELORA_LAYOUTS:-$(dirname "$0")/power-supply-layouts}
+# Marks a folder this script made, which the layout command may clear; Ampelora's reader skips
+# names that start with a dot.
+marker=$root/.fake-battery
 
 usage() {
   cat <<EOF_USAGE
@@ -17,6 +22,10 @@ Usage: $(basename "$0") COMMAND    (folder: $root; AMPELORA_POWER_SUPPLY_ROOT se
   limit N   stop charging at N % (the firmware's charge limit); limit off removes it
   draw W    set the power drawn to W watts (e.g. 7.5); draw off leaves it to be estimated
   show      print charge, adapter, battery status, limit and draw
+  layout NAME  replace the folder's content with the supplies of a real machine, as the kernel
+            shows them (layouts in $layouts; AMPELORA_LAYOUTS sets it);
+            only a folder this script made, an empty one or none is cleared
+  layout    list the layouts, each with what machine it is
 Then run: AMPELORA_POWER_SUPPLY_ROOT=$root build/ampelora
 EOF_USAGE
 }
@@ -113,6 +122,131 @@ require_init() {
   fi
 }
 
+mark_root() { put "$marker" "made by $(basename "$0"), which may clear this folder"; }
+
+# The first comment line of a layout file: what machine it is.
+first_comment() { sed -n '/^#=/d; /^#/{s/^# *//;p;q;}' "$1"; }
+
+list_layouts() {
+  [ -d "$layouts" ] || die "no layouts folder $layouts (AMPELORA_LAYOUTS sets it)"
+  local file name width=0 names=()
+  for file in "$layouts"/*.layout; do
+    name=$(basename "$file" .layout)
+    if [ -f "$file" ] && [[ $name =~ ^[a-z0-9-]+$ ]]; then
+      names+=("$name")
+      if [ "${#name}" -gt "$width" ]; then width=${#name}; fi
+    fi
+  done
+  for name in "${names[@]}"; do
+    printf '%-*s  %s\n' "$width" "$name" "$(first_comment "$layouts/$name.layout")"
+  done
+}
+
+# The layout file of a name; dies for a name that is no plain lowercase word or has no file.
+layout_file() {
+  if ! [[ $1 =~ ^[a-z0-9-]+$ ]]; then
+    die "a layout name is lowercase letters, digits and '-', not '$1'"
+  fi
+  if [ ! -f "$layouts/$1.layout" ]; then
+    die "no layout $1 in $layouts; list them with: $(basename "$0") layout"
+  fi
+  echo "$layouts/$1.layout"
+}
+
+# byte_form VALUE: sets form to VALUE as printf's %b writes it, where \xHH is that byte and \\ a
+# backslash while any other backslash stays itself.
+byte_form() {
+  local LC_ALL=C rest=$1
+  form=''
+  while [[ $rest == *\\* ]]; do
+    form+=${rest%%\\*}
+    rest=${rest#*\\}
+    if [[ $rest == \\* ]]; then
+      form+="\\\\"
+      rest=${rest:1}
+    elif [[ $rest =~ ^x[0-9A-Fa-f]{2} ]]; then
+      form+="\\${rest:0:3}"
+      rest=${rest:3}
+    else
+      form+="\\\\"
+    fi
+  done
+  form+=$rest
+}
+
+# A folder or attribute name that stays one name inside the folder: not empty, no '/', not . or ..
+plain_name() { [ -n "$1" ] && [[ $1 != */* ]] && [ "$1" != . ] && [ "$1" != .. ]; }
+
+# read_layout FILE: checks every line of FILE and keeps its writes, in the file's order, in
+# folders, attributes and forms (forms for printf's %b), and the folders once each in supplies; a
+# faulty line stops the script before anything is cleared.
+read_layout() {
+  local name line number=0 folder rest attribute where form
+  local -A seen=()
+  name=$(basename "$1")
+  folders=() attributes=() forms=() supplies=()
+  while IFS= read -r line || [ -n "$line" ]; do
+    number=$((number + 1))
+    where=$name:$number
+    if [ -z "$line" ] || [[ $line == '#'* ]]; then continue; fi
+    [[ $line == */*=* ]] || die "$where: not FOLDER/ATTRIBUTE=VALUE: $line"
+    folder=${line%%/*}
+    rest=${line#*/}
+    attribute=${rest%%=*}
+    plain_name "$folder" || die "$where: the folder '$folder' is not one name inside $root"
+    plain_name "$attribute" \
+      || die "$where: the attribute '$attribute' is not one name inside $root/$folder"
+    # The reader skips hidden folders, and the marker is one; the uevent is written here.
+    [[ $folder != .* ]] || die "$where: a folder may not start with a dot: $folder"
+    [ "$attribute" != uevent ] || die "$where: the uevent is made from the other attributes"
+    [ -z "${seen[$folder/$attribute]:-}" ] || die "$where: $folder/$attribute is set twice"
+    seen[$folder/$attribute]=1
+    if [ -z "${seen[$folder]:-}" ]; then
+      seen[$folder]=1
+      supplies+=("$folder")
+    fi
+    folders+=("$folder")
+    attributes+=("$attribute")
+    byte_form "${rest#*=}"
+    forms+=("$form")
+  done <"$1"
+}
+
+# Empties the folder for a layout, or makes it; dies, touching nothing, when it holds anything
+# this script did not make, so that a root pointed at a real folder by mistake loses nothing.
+clear_root() {
+  if [ -e "$root" ] && [ ! -d "$root" ]; then
+    die "$root is not a folder; nothing was changed"
+  fi
+  if [ -d "$root" ] && [ ! -f "$marker" ] && [ -n "$(ls -A "$root")" ]; then
+    die "$root is not empty and has no $(basename "$marker") from this script; nothing was removed"
+  fi
+  mkdir -p "$root"
+  find "$root/" -mindepth 1 -maxdepth 1 -exec rm -rf -- {} +
+}
+
+# Writes the layout read by read_layout: each attribute holding its value and a newline, then in
+# each supply a uevent as the kernel's (its name first, then every attribute in the file's order),
+# which tools such as waybar read instead of the attributes.
+write_layout() {
+  # The C locale upper-cases the names letter by letter, as the kernel does.
+  local LC_ALL=C i supply
+  for i in "${!folders[@]}"; do
+    mkdir -p "$root/${folders[i]}"
+    printf '%b\n' "${forms[i]}" >"$root/${folders[i]}/${attributes[i]}"
+  done
+  for supply in "${supplies[@]}"; do
+    {
+      printf 'POWER_SUPPLY_NAME=%s\n' "$supply"
+      for i in "${!folders[@]}"; do
+        if [ "${folders[i]}" = "$supply" ]; then
+          printf 'POWER_SUPPLY_%s=%b\n' "${attributes[i]^^}" "${forms[i]}"
+        fi
+      done
+    } >"$root/$supply/uevent"
+  done
+}
+
 if [ $# -eq 0 ]; then
   usage
   exit 0
@@ -136,6 +270,7 @@ case $command in
     rm -f "$limit_file"
     put "$root/AC/type" Mains
     put "$root/AC/online" 1
+    mark_root
     set_capacity 80
     ;;
   set)
@@ -170,6 +305,21 @@ case $command in
     put_unless_off "$power_file" "$1" microwatts
     ;;
   show) ;;
+  layout)
+    [ $# -le 1 ] || die "usage: layout NAME, or layout to list them"
+    if [ $# -eq 0 ]; then
+      list_layouts
+      exit 0
+    fi
+    file=$(layout_file "$1")
+    read_layout "$file"
+    clear_root
+    # Marked first, so that a write cut short leaves a folder the next layout may clear.
+    mark_root
+    write_layout
+    echo "wrote $1 in $root"
+    exit 0
+    ;;
   *)
     usage >&2
     exit 2
