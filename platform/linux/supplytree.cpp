@@ -75,8 +75,10 @@ void SupplyTree::add(int rootFd, std::string name)
     const auto type = supply.fixedText("type");
     if (!type || type->empty() || *type == "UPS")
         return;
+    // A peripheral's battery may be typed USB (a tablet's pen); a peripheral's own adapter or
+    // port tells no charge and is neither a battery nor the machine's adapter.
     if (supply.fixedText("scope") == "Device") {
-        if (*type == "Battery")
+        if (supply.text("capacity") || supply.text("capacity_level"))
             m_devices.push_back(std::move(supply));
         return;
     }

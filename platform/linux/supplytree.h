@@ -31,7 +31,8 @@ public:
 
     // Batteries that power the machine.
     std::vector<SupplyFolder> &batteries() { return m_batteries; }
-    // Peripherals' batteries (scope "Device": mice, keyboards, game pads, styluses).
+    // Peripherals' batteries (scope "Device", telling a charge: mice, keyboards, game pads,
+    // styluses).
     std::vector<SupplyFolder> &devices() { return m_devices; }
     // Mains, USB and wireless chargers: any other supply that tells whether it is on line.
     std::vector<SupplyFolder> &adapters() { return m_adapters; }
