@@ -9,25 +9,45 @@
 
 #include <benchmark/benchmark.h>
 
+#include <array>
 #include <memory>
 #include <utility>
+#include <vector>
+
+#include <fcntl.h>
+#include <unistd.h>
 
 namespace {
 
-// A laptop with two batteries and a mains adapter, as the kernel lists it.
-bool writeLaptop(const QString &root)
+using Files = std::vector<std::pair<const char *, const char *>>;
+
+// A laptop with one battery and a mains adapter, as the kernel lists it.
+const Files OneBattery = {
+    {"BAT0/type", "Battery"},
+    {"BAT0/present", "1"},
+    {"BAT0/status", "Discharging"},
+    {"BAT0/capacity", "81"},
+    {"BAT0/energy_now", "40500000"},
+    {"BAT0/energy_full", "50000000"},
+    {"AC/type", "Mains"},
+    {"AC/online", "0"},
+};
+
+// The same laptop with a second battery, weighed with the first by their energies.
+Files twoBatteries()
 {
-    // clang-format off
-    const std::pair<const char *, const char *> files[] = {
-        {"BAT0/type", "Battery"},         {"BAT0/present", "1"},
-        {"BAT0/status", "Discharging"},   {"BAT0/capacity", "81"},
-        {"BAT0/energy_now", "40500000"},  {"BAT0/energy_full", "50000000"},
-        {"BAT1/type", "Battery"},         {"BAT1/present", "1"},
-        {"BAT1/status", "Not charging"},  {"BAT1/capacity", "40"},
-        {"BAT1/energy_now", "8000000"},   {"BAT1/energy_full", "20000000"},
-        {"AC/type", "Mains"},             {"AC/online", "0"},
-    };
-    // clang-format on
+    Files files = OneBattery;
+    files.insert(files.end(), {{"BAT1/type", "Battery"},
+                               {"BAT1/present", "1"},
+                               {"BAT1/status", "Not charging"},
+                               {"BAT1/capacity", "40"},
+                               {"BAT1/energy_now", "8000000"},
+                               {"BAT1/energy_full", "20000000"}});
+    return files;
+}
+
+bool writeTree(const QString &root, const Files &files)
+{
     for (const auto &[name, value] : files) {
         const QString path = root + u'/' + QString::fromLatin1(name);
         QFile file(path);
@@ -40,9 +60,10 @@ bool writeLaptop(const QString &root)
 
 // A reader of the laptop in folder, or none (the benchmark then reports why).
 std::unique_ptr<platform::PowerStatusReader> laptopReader(benchmark::State &state,
-                                                          const QTemporaryDir &folder)
+                                                          const QTemporaryDir &folder,
+                                                          const Files &files = twoBatteries())
 {
-    if (!folder.isValid() || !writeLaptop(folder.path())) {
+    if (!folder.isValid() || !writeTree(folder.path(), files)) {
         state.SkipWithError("cannot write the fake power-supply folder");
         return nullptr;
     }
@@ -56,7 +77,41 @@ std::unique_ptr<platform::PowerStatusReader> laptopReader(benchmark::State &stat
     return reader;
 }
 
-void PowerStatusReading(benchmark::State &state)
+// The physical limit of a reading of one battery and an adapter: its three figures read again
+// on descriptors kept open, and nothing else.
+void ThreePreadsOnKeptDescriptors(benchmark::State &state)
+{
+    const QTemporaryDir folder;
+    if (!folder.isValid() || !writeTree(folder.path(), OneBattery)) {
+        state.SkipWithError("cannot write the fake power-supply folder");
+        return;
+    }
+    std::vector<int> files;
+    for (const char *name : {"/BAT0/status", "/BAT0/capacity", "/AC/online"})
+        files.push_back(::open(QFile::encodeName(folder.path() + QString::fromLatin1(name)),
+                               O_RDONLY | O_CLOEXEC));
+    std::array<char, 257> bytes;
+    for ([[maybe_unused]] auto _ : state) {
+        for (const int file : files)
+            benchmark::DoNotOptimize(::pread(file, bytes.data(), bytes.size(), 0));
+    }
+    for (const int file : files)
+        ::close(file);
+}
+BENCHMARK(ThreePreadsOnKeptDescriptors);
+
+void OneBatteryReading(benchmark::State &state)
+{
+    const QTemporaryDir folder;
+    const auto reader = laptopReader(state, folder, OneBattery);
+    if (!reader)
+        return;
+    for ([[maybe_unused]] auto _ : state)
+        benchmark::DoNotOptimize(reader->read());
+}
+BENCHMARK(OneBatteryReading);
+
+void TwoBatteriesReading(benchmark::State &state)
 {
     const QTemporaryDir folder;
     const auto reader = laptopReader(state, folder);
@@ -65,7 +120,7 @@ void PowerStatusReading(benchmark::State &state)
     for ([[maybe_unused]] auto _ : state)
         benchmark::DoNotOptimize(reader->read());
 }
-BENCHMARK(PowerStatusReading);
+BENCHMARK(TwoBatteriesReading);
 
 // What the program does every second: one reading and the alert rules, both alerts armed.
 void ReadingAndAlertRules(benchmark::State &state)

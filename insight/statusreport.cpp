@@ -79,23 +79,30 @@ QString statusLine(const BatteryFigures &figures)
     return wrapped(lineStart(figures.name), parts);
 }
 
-QString levelText(Level level)
+QJsonValue levelName(Level level)
 {
     switch (level) {
     case Level::Critical:
-        return TranslateString(u"level critical"_qs);
+        return u"critical"_qs;
     case Level::Low:
-        return TranslateString(u"level low"_qs);
+        return u"low"_qs;
     case Level::Normal:
-        return TranslateString(u"level normal"_qs);
+        return u"normal"_qs;
     case Level::High:
-        return TranslateString(u"level high"_qs);
+        return u"high"_qs;
     case Level::Full:
-        return TranslateString(u"level full"_qs);
+        return u"full"_qs;
     case Level::Unknown:
         break;
     }
-    return {};
+    return QJsonValue(QJsonValue::Null);
+}
+
+// "level low": the name the JSON gives, in the user's language.
+QString levelText(Level level)
+{
+    const QJsonValue name = levelName(level);
+    return name.isNull() ? QString() : TranslateString(u"level "_qs + name.toString());
 }
 
 QString deviceLine(const platform::DeviceDetails &device)
@@ -128,25 +135,6 @@ QString stateName(State state)
         break;
     }
     return u"unknown"_qs;
-}
-
-QJsonValue levelName(Level level)
-{
-    switch (level) {
-    case Level::Critical:
-        return u"critical"_qs;
-    case Level::Low:
-        return u"low"_qs;
-    case Level::Normal:
-        return u"normal"_qs;
-    case Level::High:
-        return u"high"_qs;
-    case Level::Full:
-        return u"full"_qs;
-    case Level::Unknown:
-        break;
-    }
-    return QJsonValue(QJsonValue::Null);
 }
 
 template <typename Number>

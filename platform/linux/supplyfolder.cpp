@@ -1,6 +1,7 @@
 #include "platform/linux/supplyfolder.h"
 
 #include <algorithm>
+#include <cstring>
 #include <utility>
 
 namespace platform {
@@ -13,7 +14,9 @@ SupplyFolder::SupplyFolder(std::string name, sysfs::Descriptor folder)
 
 SupplyFolder::Attribute *SupplyFolder::find(const char *name)
 {
-    const auto found = std::ranges::find(m_attributes, name, &Attribute::name);
+    const auto found = std::ranges::find_if(m_attributes, [name](const Attribute &attribute) {
+        return std::strcmp(attribute.name, name) == 0;
+    });
     return found == m_attributes.end() ? nullptr : &*found;
 }
 

@@ -20,8 +20,8 @@ public:
 
     const std::string &name() const { return m_name; }
 
-    // The attribute's value now. An attribute is the static text of a literal: it is kept by its
-    // address.
+    // The attribute's value now. An attribute's name is a literal's text, which the folder keeps
+    // as it is.
     std::optional<std::string> text(const char *attribute);
     std::optional<std::uint64_t> number(const char *attribute);
     std::optional<std::int64_t> signedNumber(const char *attribute);
