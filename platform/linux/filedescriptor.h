@@ -8,16 +8,26 @@
 
 namespace platform {
 
-// Owns a file descriptor and closes it.
+// Owns a file descriptor and closes it; moved, never copied.
 class FileDescriptor final
 {
 public:
-    explicit FileDescriptor(int fd = -1)
+    FileDescriptor() = default;
+    explicit FileDescriptor(int fd)
         : m_fd(fd)
     {
     }
+    FileDescriptor(FileDescriptor &&other) noexcept
+        : m_fd(other.release())
+    {
+    }
+    FileDescriptor &operator=(FileDescriptor &&other) noexcept
+    {
+        reset(other.release());
+        return *this;
+    }
     ~FileDescriptor() { reset(); }
-    Q_DISABLE_COPY_MOVE(FileDescriptor)
+    Q_DISABLE_COPY(FileDescriptor)
 
     int get() const { return m_fd; }
     bool valid() const { return m_fd >= 0; }
@@ -34,7 +44,7 @@ public:
     bool close() { return ::close(std::exchange(m_fd, -1)) == 0; }
 
 private:
-    int m_fd;
+    int m_fd = -1;
 };
 
 } // namespace platform

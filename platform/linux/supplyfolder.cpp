@@ -6,7 +6,7 @@
 
 namespace platform {
 
-SupplyFolder::SupplyFolder(std::string name, sysfs::Descriptor folder)
+SupplyFolder::SupplyFolder(std::string name, FileDescriptor folder)
     : m_name(std::move(name))
     , m_folder(std::move(folder))
 {

@@ -16,7 +16,7 @@ namespace platform {
 class SupplyFolder final
 {
 public:
-    SupplyFolder(std::string name, sysfs::Descriptor folder);
+    SupplyFolder(std::string name, FileDescriptor folder);
 
     const std::string &name() const { return m_name; }
 
@@ -39,13 +39,13 @@ private:
     struct Attribute
     {
         const char *name;
-        sysfs::Descriptor file;           // kept open; empty for a missing or a fixed attribute
+        FileDescriptor file;              // kept open; empty for a missing or a fixed attribute
         std::optional<std::string> value; // a fixed attribute's
     };
     Attribute *find(const char *name);
 
     std::string m_name;
-    sysfs::Descriptor m_folder;
+    FileDescriptor m_folder;
     std::vector<Attribute> m_attributes;
     bool m_failed = false;
 };

@@ -47,8 +47,8 @@ bool SupplyTree::list()
     m_batteries.clear();
     m_devices.clear();
     m_adapters.clear();
-    const sysfs::Descriptor root = sysfs::openListable(AT_FDCWD, m_root.constData());
-    if (!root)
+    const FileDescriptor root = sysfs::openListable(AT_FDCWD, m_root.constData());
+    if (!root.valid())
         return false;
     // Watched before it is listed, so that no change slips in between.
     m_watch.begin(m_root, root.get());
@@ -68,8 +68,8 @@ void SupplyTree::add(int rootFd, std::string name)
 {
     m_watch.add(m_root, name);
     // Entries are links to device folders; a link loop is no supply.
-    sysfs::Descriptor folder = sysfs::openReachable(rootFd, name.c_str());
-    if (!folder)
+    FileDescriptor folder = sysfs::openReachable(rootFd, name.c_str());
+    if (!folder.valid())
         return;
     SupplyFolder supply(std::move(name), std::move(folder));
     const auto type = supply.fixedText("type");

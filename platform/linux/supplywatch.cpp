@@ -19,11 +19,11 @@ namespace {
 // The kernel's own uevents, as opposed to those udev passes on to its listeners.
 constexpr unsigned KernelEvents = 1;
 
-sysfs::Descriptor openUevents()
+FileDescriptor openUevents()
 {
-    sysfs::Descriptor socket(
+    FileDescriptor socket(
         ::socket(AF_NETLINK, SOCK_DGRAM | SOCK_NONBLOCK | SOCK_CLOEXEC, NETLINK_KOBJECT_UEVENT));
-    if (!socket)
+    if (!socket.valid())
         return {};
     sockaddr_nl address{};
     address.nl_family = AF_NETLINK;
@@ -53,20 +53,20 @@ void SupplyWatch::begin(const QByteArray &root, int rootFd)
 {
     m_inotify = {};
     if (onSysfs(rootFd)) {
-        if (!m_uevents)
+        if (!m_uevents.valid())
             m_uevents = openUevents();
-        m_blind = !m_uevents;
+        m_blind = !m_uevents.valid();
         return;
     }
     m_uevents = {};
-    m_inotify = sysfs::Descriptor(::inotify_init1(IN_NONBLOCK | IN_CLOEXEC));
-    m_blind =
-        !m_inotify || ::inotify_add_watch(m_inotify.get(), root.constData(), FolderChanges) < 0;
+    m_inotify = FileDescriptor(::inotify_init1(IN_NONBLOCK | IN_CLOEXEC));
+    m_blind = !m_inotify.valid()
+              || ::inotify_add_watch(m_inotify.get(), root.constData(), FolderChanges) < 0;
 }
 
 void SupplyWatch::add(const QByteArray &root, const std::string &name)
 {
-    if (!m_inotify || m_blind)
+    if (!m_inotify.valid() || m_blind)
         return;
     const QByteArray path = root + '/' + QByteArray::fromStdString(name);
     if (::inotify_add_watch(m_inotify.get(), path.constData(), FolderChanges) < 0)
@@ -77,7 +77,7 @@ bool SupplyWatch::changed()
 {
     if (m_blind)
         return true;
-    return m_uevents ? ueventArrived() : inotifyArrived();
+    return m_uevents.valid() ? ueventArrived() : inotifyArrived();
 }
 
 bool SupplyWatch::ueventArrived()

@@ -26,8 +26,8 @@ private:
     bool ueventArrived();
     bool inotifyArrived();
 
-    sysfs::Descriptor m_uevents; // kept for the reader's life
-    sysfs::Descriptor m_inotify; // one per listing: a new listing drops the old watches
+    FileDescriptor m_uevents; // kept for the reader's life
+    FileDescriptor m_inotify; // one per listing: a new listing drops the old watches
     bool m_blind = true;
 };
 

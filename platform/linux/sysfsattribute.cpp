@@ -45,12 +45,12 @@ void throwUnlessAbsent(int error)
         throw SystemError::fromErrno(error);
 }
 
-Descriptor openFolder(int atFd, const char *path, int mode)
+FileDescriptor openFolder(int atFd, const char *path, int mode)
 {
     const int fd = ::openat(atFd, path, mode | O_DIRECTORY | O_CLOEXEC);
     if (fd < 0)
         throwUnlessAbsent(errno);
-    return Descriptor(fd);
+    return FileDescriptor(fd);
 }
 
 std::string_view trimmed(std::string_view text)
@@ -78,29 +78,12 @@ std::optional<Integer> toInteger(const std::optional<std::string> &text)
 
 } // namespace
 
-Descriptor::Descriptor(Descriptor &&other) noexcept
-    : m_fd(std::exchange(other.m_fd, -1))
-{
-}
-
-Descriptor &Descriptor::operator=(Descriptor &&other) noexcept
-{
-    std::swap(m_fd, other.m_fd);
-    return *this;
-}
-
-Descriptor::~Descriptor()
-{
-    if (m_fd >= 0)
-        ::close(m_fd);
-}
-
-Descriptor openListable(int atFd, const char *path)
+FileDescriptor openListable(int atFd, const char *path)
 {
     return openFolder(atFd, path, O_RDONLY);
 }
 
-Descriptor openReachable(int atFd, const char *path)
+FileDescriptor openReachable(int atFd, const char *path)
 {
     return openFolder(atFd, path, O_PATH);
 }
@@ -133,18 +116,18 @@ bool listEntries(int folderFd, std::vector<Entry> &entries)
     }
 }
 
-Descriptor openAttribute(int folderFd, const char *name)
+FileDescriptor openAttribute(int folderFd, const char *name)
 {
     // O_NONBLOCK: a FIFO or a device planted in a fake tree must not stall the reading.
-    Descriptor file(::openat(folderFd, name, O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY));
-    if (!file)
+    FileDescriptor file(::openat(folderFd, name, O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY));
+    if (!file.valid())
         throwUnlessAbsent(errno);
     return file;
 }
 
-std::optional<std::string> readAgain(const Descriptor &attribute, bool &failed)
+std::optional<std::string> readAgain(const FileDescriptor &attribute, bool &failed)
 {
-    if (!attribute)
+    if (!attribute.valid())
         return std::nullopt;
     // One read: sysfs hands out an attribute's whole value at once. The extra byte tells a file
     // too long to be a value.

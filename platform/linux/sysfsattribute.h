@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/linux/filedescriptor.h"
+
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -12,33 +14,13 @@
 // error, no permission) means the reading as a whole cannot be trusted and throws SystemError.
 namespace platform::sysfs {
 
-// An open file descriptor, closed with the object; moved, never copied.
-class Descriptor final
-{
-public:
-    Descriptor() = default;
-    explicit Descriptor(int fd)
-        : m_fd(fd)
-    {
-    }
-    Descriptor(Descriptor &&other) noexcept;
-    Descriptor &operator=(Descriptor &&other) noexcept;
-    ~Descriptor();
-
-    int get() const { return m_fd; }
-    explicit operator bool() const { return m_fd >= 0; }
-
-private:
-    int m_fd = -1;
-};
-
 // The longest value taken for an attribute; what is longer is not a value of the kernel.
 inline constexpr std::size_t MaxValueSize = 256;
 
 // The folder at path (relative to the folder atFd), opened for listing; empty when it is missing.
-Descriptor openListable(int atFd, const char *path);
+FileDescriptor openListable(int atFd, const char *path);
 // The folder at path, opened only to reach its attributes; empty when it is missing.
-Descriptor openReachable(int atFd, const char *path);
+FileDescriptor openReachable(int atFd, const char *path);
 
 // An entry of a folder: its name and the number of the node it names.
 struct Entry
@@ -53,14 +35,14 @@ bool listEntries(int folderFd, std::vector<Entry> &entries);
 
 // The attribute `name` of the folder folderFd, opened to be read as often as needed; empty when
 // it is missing.
-Descriptor openAttribute(int folderFd, const char *name);
+FileDescriptor openAttribute(int folderFd, const char *name);
 
 // The text of an opened attribute, read from its start, without surrounding whitespace; nullopt
 // for an empty descriptor, or a value too long to be one. sysfs renders the value afresh at each
 // read from the start, so a descriptor kept open reads what the kernel tells now. A node that
 // cannot tell its value now (a device removed since it was opened) reads as nullopt and sets
 // failed.
-std::optional<std::string> readAgain(const Descriptor &attribute, bool &failed);
+std::optional<std::string> readAgain(const FileDescriptor &attribute, bool &failed);
 
 // The text of the attribute `name` of the folder folderFd, read once.
 std::optional<std::string> readText(int folderFd, const char *name);
