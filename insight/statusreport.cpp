@@ -98,11 +98,24 @@ QJsonValue levelName(Level level)
     return QJsonValue(QJsonValue::Null);
 }
 
-// "level low": the name the JSON gives, in the user's language.
+// The level words in the user's language; literal, so that the language files' check finds them.
 QString levelText(Level level)
 {
-    const QJsonValue name = levelName(level);
-    return name.isNull() ? QString() : TranslateString(u"level "_qs + name.toString());
+    switch (level) {
+    case Level::Critical:
+        return TranslateString(u"level critical"_qs);
+    case Level::Low:
+        return TranslateString(u"level low"_qs);
+    case Level::Normal:
+        return TranslateString(u"level normal"_qs);
+    case Level::High:
+        return TranslateString(u"level high"_qs);
+    case Level::Full:
+        return TranslateString(u"level full"_qs);
+    case Level::Unknown:
+        break;
+    }
+    return {};
 }
 
 QString deviceLine(const platform::DeviceDetails &device)

@@ -35,6 +35,7 @@ const QStringList Keys = {
     u"Technology"_qs, u"Manufacturer"_qs, u"Model"_qs,
     u"Charging"_qs, u"No charge history yet"_qs, u"Full alert"_qs, u"Low alert"_qs,
     u"not charging"_qs, u"held at the charge limit"_qs, u"no battery"_qs,
+    u"level critical"_qs, u"level low"_qs, u"level normal"_qs, u"level high"_qs, u"level full"_qs,
     u"health %1 %"_qs, u"(%1 cycles)"_qs, u"charge limit %1 %"_qs,
     u"less than 1 min"_qs, u"%1 min"_qs, u"%1 h"_qs, u"%1 h %2 min"_qs, u"%1 left"_qs,
     u"%1 until full"_qs,
@@ -65,7 +66,7 @@ QStringList shippedLanguageFiles()
 
 TEST(ShippedLanguages, EveryFileTranslatesEveryKeyOnce)
 {
-    ASSERT_EQ(Keys.size(), 104);
+    ASSERT_EQ(Keys.size(), 109);
     const QStringList files = shippedLanguageFiles();
     ASSERT_GE(files.size(), 12);
     for (const QString &file : files) {
