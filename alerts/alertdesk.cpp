@@ -2,6 +2,8 @@
 
 #include "powerrequest.h"
 
+#include "base/programlog.h"
+
 AlertDesk::AlertDesk(std::unique_ptr<platform::PowerStatusReader> reader,
                      std::unique_ptr<AlertOutput> output,
                      std::unique_ptr<platform::SystemPower> power, CriticalLevelMemory memory,
@@ -22,6 +24,7 @@ AlertDesk::AlertDesk(std::unique_ptr<platform::PowerStatusReader> reader,
     connect(m_monitor, &BatteryMonitor::alert, this, &AlertDesk::present);
     connect(m_pause, &AlertPause::ended, this, &AlertDesk::presentHeld);
     connect(m_monitor, &BatteryMonitor::readingTaken, m_critical, &CriticalLevelRule::take);
+    connect(m_monitor, &BatteryMonitor::readingTaken, this, &AlertDesk::withdrawStale);
     // The countdown warns of what the program is about to do: the pause holds none of it back.
     connect(m_critical, &CriticalLevelRule::countdownStarted, this,
             [this](CriticalAction action, int secondsLeft) {
@@ -58,6 +61,16 @@ void AlertDesk::present(AlertKind kind, int percent)
         m_output->present(kind, percent);
 }
 
+// Nothing stays on the screen that no longer holds: a full alert once the machine leaves mains
+// or the charge falls below its level, a low alert once mains power is back.
+void AlertDesk::withdrawStale()
+{
+    if (!m_monitor->isDue(AlertKind::Full))
+        m_output->withdraw(AlertKind::Full);
+    if (m_monitor->onMains())
+        m_output->withdraw(AlertKind::Low);
+}
+
 void AlertDesk::presentHeld(const QList<AlertKind> &held)
 {
     for (const AlertKind kind : held) {
@@ -84,9 +97,13 @@ void AlertDesk::takeCriticalAction(CriticalAction action)
     RequestPowerAction(
         *m_power, *powerAction, [this] { return stillOnBattery(); },
         [this, powerAction = *powerAction](PowerRequestOutcome outcome) {
-            if (outcome != PowerRequestOutcome::Taken
-                && outcome != PowerRequestOutcome::NoLongerDue)
-                m_output->presentRefusal(CannotLine(powerAction), ReasonLine(outcome));
+            if (outcome == PowerRequestOutcome::Taken
+                || outcome == PowerRequestOutcome::NoLongerDue)
+                return;
+            const QString cannot = CannotLine(powerAction);
+            const QString reason = ReasonLine(outcome);
+            qCWarning(lcPower).noquote() << logLine(cannot + u": "_qs + reason);
+            m_output->presentRefusal(cannot, reason);
         });
 }
 

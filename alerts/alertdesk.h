@@ -62,6 +62,7 @@ private:
 
     void present(AlertKind kind, int percent);
     void presentHeld(const QList<AlertKind> &held);
+    void withdrawStale();
     void tellChargeLimit();
     void takeCriticalAction(CriticalAction action);
     // A fresh reading, as the system's answer may have been long in coming: false on mains.

@@ -14,6 +14,8 @@
 class AlertOutput
 {
 public:
+    static constexpr int CountdownNotificationStep = 5;
+
     virtual ~AlertOutput() = default;
 
     // The sound files and where the alerts go, from the next alert on.
@@ -23,13 +25,19 @@ public:
     // full alert takes the place of the service's previous one.
     virtual void present(AlertKind kind, int percent) = 0;
 
+    // What an alert told no longer holds (the full alert's mains power or charge is gone, the
+    // low alert's machine is on mains again): its notification of the service is taken off,
+    // where one is still shown. Windows leave by themselves.
+    virtual void withdraw(AlertKind kind) = 0;
+
     // "Show a modern notification" (baslik: the title, in its caption; metin1, metin2: its two
     // lines of text).
     virtual void ModernNotificationGoster(const QString &baslik, const QString &metin1,
                                           const QString &metin2) = 0;
 
     // What the system would not do at the critical level: shown as the two alerts are, the
-    // program's name in the caption and, in the service, the first line as the summary; critical.
+    // program's name in the caption and, in the service, the first line as the summary; critical,
+    // and there until the user dismisses it.
     virtual void presentRefusal(const QString &firstLine, const QString &secondLine) = 0;
 
     // The countdown before the critical level's action, until endCountdown(): "Critical
@@ -39,7 +47,8 @@ public:
     // user dismissing the notification.
     virtual void startCountdown(CriticalAction action, int secondsLeft,
                                 std::function<void()> cancelled) = 0;
-    // The window shows the seconds left; the service's notification keeps its first words.
+    // The window shows the seconds left; the service's notification is replaced with them every
+    // CountdownNotificationStep seconds, in place.
     virtual void showCountdown(int secondsLeft) = 0;
     virtual void endCountdown() = 0;
 

@@ -75,12 +75,21 @@ void AlertPresenter::present(AlertKind kind, int percent)
     const bool low = kind == AlertKind::Low;
     const QString title = low ? u"Low Battery"_qs : u"Full Battery"_qs;
     const QString percentLine = u"Battery Percentage: "_qs + QString::number(percent) + u'%';
-    show(AppName, title, percentLine,
-         notificationOf(title, percentLine,
-                        low ? DesktopNotification::Urgency::Critical
-                            : DesktopNotification::Urgency::Normal),
-         !low);
+    DesktopNotification notification = notificationOf(title, percentLine,
+                                                      low ? DesktopNotification::Urgency::Critical
+                                                          : DesktopNotification::Urgency::Normal);
+    // A repeat of the full alert takes the place of the last one.
+    if (!low)
+        notification.replacesId = m_lastFullId;
+    show(AppName, title, percentLine, notification, low ? &m_shownLowId : &m_shownFullId);
     m_sound.PlayAlertSound(m_choices.alert(kind).soundFile);
+}
+
+void AlertPresenter::withdraw(AlertKind kind)
+{
+    quint32 &shown = kind == AlertKind::Low ? m_shownLowId : m_shownFullId;
+    if (shown != 0)
+        m_notifications->close(std::exchange(shown, 0));
 }
 
 void AlertPresenter::ModernNotificationGoster(const QString &baslik, const QString &metin1,
@@ -88,41 +97,48 @@ void AlertPresenter::ModernNotificationGoster(const QString &baslik, const QStri
 {
     show(baslik, metin1, metin2,
          notificationOf(baslik, metin1 + u'\n' + metin2, DesktopNotification::Urgency::Normal),
-         false);
+         nullptr);
 }
 
 void AlertPresenter::presentRefusal(const QString &firstLine, const QString &secondLine)
 {
-    show(AppName, firstLine, secondLine,
-         notificationOf(firstLine, secondLine, DesktopNotification::Urgency::Critical), false);
+    DesktopNotification notification =
+        notificationOf(firstLine, secondLine, DesktopNotification::Urgency::Critical);
+    // The action did not happen and the battery runs on: the user must see why.
+    notification.expireTimeoutMs = 0;
+    show(AppName, firstLine, secondLine, notification, nullptr, true);
 }
 
 void AlertPresenter::show(const QString &caption, const QString &firstLine,
                           const QString &secondLine, DesktopNotification notification,
-                          bool fullAlert)
+                          quint32 *shown, bool stays)
 {
     if (!m_choices.desktopNotifications) {
-        showWindow(caption, firstLine, secondLine);
+        showWindow(caption, firstLine, secondLine, stays);
         return;
     }
-    if (fullAlert)
-        notification.replacesId = m_lastFullId;
+    const bool full = shown == &m_shownFullId;
     m_notifications->send(notification,
                           [=, this](std::optional<quint32> id) {
                               if (!id) {
-                                  showWindow(caption, firstLine, secondLine);
+                                  showWindow(caption, firstLine, secondLine, stays);
                                   return;
                               }
-                              if (fullAlert)
+                              if (full)
                                   m_lastFullId = *id;
+                              if (shown)
+                                  *shown = *id;
                           },
                           {});
 }
 
 void AlertPresenter::showWindow(const QString &caption, const QString &firstLine,
-                                const QString &secondLine)
+                                const QString &secondLine, bool stays)
 {
-    FStack->Add(alertWindow(caption, firstLine, secondLine));
+    TMyNotificationWindow *window = alertWindow(caption, firstLine, secondLine);
+    if (stays)
+        window->stayOpen();
+    FStack->Add(window);
 }
 
 void AlertPresenter::startCountdown(CriticalAction action, int secondsLeft,
@@ -145,6 +161,7 @@ void AlertPresenter::sendCountdown()
         DesktopNotification::Urgency::Critical);
     notification.expireTimeoutMs = m_countdown->secondsLeft * 1000;
     notification.actions = {{CancelKey, TranslateString(u"Cancel"_qs)}};
+    notification.replacesId = m_countdown->notificationId.value_or(0);
     const quint64 number = m_countdownNumber;
     DesktopNotifications::Events events{
         .actionInvoked =
@@ -195,6 +212,9 @@ void AlertPresenter::showCountdown(int secondsLeft)
     if (m_countdown->window)
         m_countdown->window->setLines(CriticalBatteryTitle(),
                                       CountdownLine(m_countdown->action, secondsLeft));
+    else if (m_countdown->notificationId && secondsLeft > 0
+             && secondsLeft % CountdownNotificationStep == 0)
+        sendCountdown();
 }
 
 void AlertPresenter::endCountdown()

@@ -31,6 +31,7 @@ public:
     void setChoices(const AlertChoices &choices) override;
     // With the program's name in the window's caption.
     void present(AlertKind kind, int percent) override;
+    void withdraw(AlertKind kind) override;
     void ModernNotificationGoster(const QString &baslik, const QString &metin1,
                                   const QString &metin2) override;
     void presentRefusal(const QString &firstLine, const QString &secondLine) override;
@@ -54,7 +55,8 @@ private:
         std::optional<quint32> notificationId; // once the service has answered
     };
 
-    // The countdown under way, through the service or in the window.
+    // The countdown under way, through the service or in the window; replacing the one the
+    // service shows when there is one.
     void sendCountdown();
     void showCountdownWindow();
     // The service of countdown number went away with its notification: the window comes
@@ -64,14 +66,20 @@ private:
     void countdownCancelled(quint64 number);
 
     // Through the service when the user chose it, else, or when the service fails, the window.
+    // shown: where the service's id is kept while it may be on the screen; stays: a window that
+    // stays until it is clicked.
     void show(const QString &caption, const QString &firstLine, const QString &secondLine,
-              platform::DesktopNotification notification, bool fullAlert);
-    void showWindow(const QString &caption, const QString &firstLine, const QString &secondLine);
+              platform::DesktopNotification notification, quint32 *shown, bool stays = false);
+    void showWindow(const QString &caption, const QString &firstLine, const QString &secondLine,
+                    bool stays);
 
     AlertChoices m_choices;
     std::unique_ptr<TNotificationStack> FStack;
     std::unique_ptr<platform::DesktopNotifications> m_notifications;
     quint32 m_lastFullId = 0; // the service's id of the last full alert; 0: none yet
+    // The service's ids of the alerts that may still be on the screen; 0: none.
+    quint32 m_shownFullId = 0;
+    quint32 m_shownLowId = 0;
     std::optional<Countdown> m_countdown;
     quint64 m_countdownNumber = 0; // tells the service's late answers about an earlier one
     AlertSound m_sound;

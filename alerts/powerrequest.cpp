@@ -26,6 +26,9 @@ void RequestPowerAction(SystemPower &power, platform::PowerAction action,
                          case Permission::Unavailable:
                              done(PowerRequestOutcome::Unavailable);
                              return;
+                         case Permission::NoPowerManager:
+                             done(PowerRequestOutcome::NoPowerManager);
+                             return;
                          }
                          if (!stillDue()) {
                              done(PowerRequestOutcome::NoLongerDue);
@@ -57,6 +60,8 @@ QString ReasonLine(PowerRequestOutcome outcome)
         return TranslateString(u"The system does not allow it."_qs);
     case PowerRequestOutcome::Unavailable:
         return TranslateString(u"This machine does not support it."_qs);
+    case PowerRequestOutcome::NoPowerManager:
+        return TranslateString(u"No power manager runs on this system."_qs);
     case PowerRequestOutcome::Taken:
     case PowerRequestOutcome::Failed:
     case PowerRequestOutcome::NoLongerDue:

@@ -9,10 +9,11 @@
 // How asking the system for an action ended.
 enum class PowerRequestOutcome {
     Taken,
-    Denied,      // this user may not
-    Unavailable, // the machine cannot
-    Failed,      // no answer, an error, or the request refused
-    NoLongerDue, // the machine was plugged in while the system was asked
+    Denied,         // this user may not
+    Unavailable,    // the machine cannot
+    NoPowerManager, // nothing on the system to ask
+    Failed,         // no answer, an error, or the request refused
+    NoLongerDue,    // the machine was plugged in while the system was asked
 };
 
 // Asks whether the action is allowed, then takes it where it is, letting the system ask the user

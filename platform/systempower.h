@@ -22,9 +22,10 @@ public:
         Allowed,
         AllowedAfterAuthentication, // the system asks the user to authenticate first
         Denied,
-        Unavailable, // this machine cannot do it at all
+        Unavailable,    // this machine cannot do it at all
+        NoPowerManager, // no power manager runs on the system bus, or there is no system bus
     };
-    // No value: no answer (no power manager, an error reply, or none within PermissionTimeoutMs).
+    // No value: no answer (an error reply, or none within PermissionTimeoutMs).
     using PermissionDone = std::function<void(std::optional<Permission>)>;
     // Whether the power manager took the request; false for an error reply or none within
     // RequestTimeoutMs.

@@ -44,6 +44,20 @@ std::optional<SystemPower::Permission> permissionOf(const QString &answer)
     return std::nullopt;
 }
 
+// The bus's own answers when nobody owns logind's name (or no system bus could be reached), as
+// opposed to logind's errors.
+bool noPowerManager(const QDBusError &error)
+{
+    switch (error.type()) {
+    case QDBusError::ServiceUnknown:
+    case QDBusError::Disconnected:
+    case QDBusError::NoServer:
+        return true;
+    default:
+        return error.name() == u"org.freedesktop.DBus.Error.NameHasNoOwner";
+    }
+}
+
 // Hears PrepareForSleep, which logind sends with true before the machine sleeps and with false
 // once it has woken.
 class SleepSignal final : public QObject
@@ -63,6 +77,8 @@ public slots:
 
 class LogindSystemPower final : public SystemPower
 {
+    using Permission = SystemPower::Permission;
+
 public:
     LogindSystemPower()
     {
@@ -76,7 +92,11 @@ public:
         call(u"Can"_qs + methodOf(action), {}, PermissionTimeoutMs,
              [done = std::move(done)](const QDBusMessage &reply) {
                  const QDBusReply<QString> answer(reply);
-                 done(answer.isValid() ? permissionOf(answer.value()) : std::nullopt);
+                 if (answer.isValid())
+                     done(permissionOf(answer.value()));
+                 else
+                     done(noPowerManager(answer.error()) ? std::optional(Permission::NoPowerManager)
+                                                         : std::nullopt);
              });
     }
 

@@ -17,9 +17,10 @@ namespace {
 
 using namespace std::chrono_literals;
 
-// Writes down what it is asked to show: "L9" and "F95" for the two alerts, a notice by its title
-// and first line, "countdown 60", the seconds left, "end" of the countdown, a refusal by its
-// lines. The latest countdown's cancel is kept for the test to call as the user would.
+// Writes down what it is asked to show: "L9" and "F95" for the two alerts, "-L" and "-F" when the
+// last one shown is taken off, a notice by its title and first line, "countdown 60", the seconds
+// left, "end" of the countdown, a refusal by its lines. The latest countdown's cancel is kept for
+// the test to call as the user would.
 class RecordedOutput final : public AlertOutput
 {
 public:
@@ -33,6 +34,14 @@ public:
     void present(AlertKind kind, int percent) override
     {
         m_shown << (kind == AlertKind::Low ? u"L"_qs : u"F"_qs) + QString::number(percent);
+        (kind == AlertKind::Low ? m_lowShown : m_fullShown) = true;
+    }
+    // As the presenter, which takes off only what it still shows.
+    void withdraw(AlertKind kind) override
+    {
+        bool &shown = kind == AlertKind::Low ? m_lowShown : m_fullShown;
+        if (std::exchange(shown, false))
+            m_shown << (kind == AlertKind::Low ? u"-L"_qs : u"-F"_qs);
     }
     void ModernNotificationGoster(const QString &baslik, const QString &metin1,
                                   const QString &) override
@@ -54,6 +63,8 @@ public:
 private:
     QStringList &m_shown;
     std::function<void()> &m_cancel;
+    bool m_lowShown = false;
+    bool m_fullShown = false;
 };
 
 // A step: words apart, each a reading ("B9", as the queued reader reads them; a reading the desk
@@ -172,9 +183,17 @@ INSTANTIATE_TEST_SUITE_P(Table, AlertDeskTest, testing::Values(
         {"pause tick M96 tick", {}},
         {"unpause", {u"F96"_qs}},
         {"tick", {u"F96"_qs}},
-        {"pause B60 B10 B9", {}},
+        {"pause B60 B10 B9", {u"-F"_qs}},
         {"M20", {}},
         {"unpause", {}}}},
+    // Nothing stays on the screen that no longer holds, not even in a pause.
+    Case{"StaleAlertsAreTakenOff", {
+        {"M95", {u"F95"_qs}},
+        {"M80", {u"-F"_qs}},
+        {"M95 B95", {u"F95"_qs, u"-F"_qs}},
+        {"B9 B8", {u"L9"_qs, u"L8"_qs}},
+        {"B9 pause M9", {u"-L"_qs}},
+        {"M90 M95", {}}}},
     Case{"TheChargeLimitNoticeComesOnceARun", {
         {"notice 80", {u"Charge Limit: Charging stops at 80 %."_qs}},
         {"notice none notice 80", {}},
@@ -211,7 +230,7 @@ INSTANTIATE_TEST_SUITE_P(Table, AlertDeskTest, testing::Values(
         {"B5", {u"countdown 60"_qs}},
         {"cancel", {u"end"_qs}},
         {"restart B5 +60s B4", {u"L4"_qs}},
-        {"M4 restart B4", {u"countdown 60"_qs}}}},
+        {"M4 restart B4", {u"-L"_qs, u"countdown 60"_qs}}}},
     Case{"AnActionTakenIsNotTakenAgainInTheNextRunOfTheDischarge", {
         {"B5", {u"countdown 60"_qs}},
         {"+60s B5", {u"end"_qs, u"may Suspend"_qs, u"Suspend"_qs}},

@@ -119,9 +119,14 @@ TEST_F(AlertPresenterTest, EachAlertGoesToTheServiceWithItsFields)
         {"any other",
          [](AlertPresenter &p) { p.ModernNotificationGoster(u"Title"_qs, u"one"_qs, u"two"_qs); },
          expected(u"Title"_qs, u"one\ntwo"_qs, Urgency::Normal)},
-        {"a refusal at the critical level",
+        {"a refusal at the critical level, which stays until dismissed",
          [](AlertPresenter &p) { p.presentRefusal(u"Cannot Suspend"_qs, u"Why."_qs); },
-         expected(u"Cannot Suspend"_qs, u"Why."_qs, Urgency::Critical)},
+         [] {
+             DesktopNotification refusal =
+                 expected(u"Cannot Suspend"_qs, u"Why."_qs, Urgency::Critical);
+             refusal.expireTimeoutMs = 0;
+             return refusal;
+         }()},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
@@ -150,6 +155,28 @@ TEST_F(AlertPresenterTest, ARepeatOfTheFullAlertReplacesTheLastOne)
     for (const auto &s : sent)
         replaced.push_back(s.notification.replacesId);
     EXPECT_EQ(replaced, (std::vector<quint32>{0, 0, 7, 7}));
+}
+
+// Each alert's last notification is taken off once, when what it told no longer holds; others
+// are left to their own timeout.
+TEST_F(AlertPresenterTest, AWithdrawnAlertsNotificationIsTakenOff)
+{
+    AlertPresenter &alerts = presenter();
+    alerts.withdraw(AlertKind::Full);
+    alerts.present(AlertKind::Full, 95);
+    sent.back().done(7);
+    alerts.present(AlertKind::Low, 9);
+    sent.back().done(8);
+    alerts.ModernNotificationGoster(u"Title"_qs, u"one"_qs, u"two"_qs);
+    sent.back().done(9);
+    alerts.withdraw(AlertKind::Full);
+    alerts.withdraw(AlertKind::Full);
+    EXPECT_EQ(closed, std::vector<quint32>{7});
+    alerts.withdraw(AlertKind::Low);
+    EXPECT_EQ(closed, (std::vector<quint32>{7, 8}));
+    // A full alert after the withdrawal still replaces the last one.
+    alerts.present(AlertKind::Full, 96);
+    EXPECT_EQ(sent.back().notification.replacesId, 7u);
 }
 
 TEST_F(AlertPresenterTest, AFailedAlertFallsBackToTheWindowOnceTheAnswerComes)
@@ -259,6 +286,17 @@ TEST_F(AlertPresenterTest, TheCountdownGoesToTheServiceAsOneNotificationWithACan
     alerts.showCountdown(59);
     EXPECT_EQ(sent.size(), 1u) << "one notification for the whole countdown";
     EXPECT_EQ(windowTexts(alerts), QStringList());
+    // Every few seconds the seconds left replace the body, in place.
+    alerts.showCountdown(55);
+    ASSERT_EQ(sent.size(), 2u);
+    DesktopNotification replaced = expectedCountdown;
+    replaced.body = u"Powering off in 55 s — plug in to cancel"_qs;
+    replaced.expireTimeoutMs = 55000;
+    replaced.replacesId = 41;
+    EXPECT_EQ(sent[1].notification, replaced);
+    sent[1].done(41);
+    alerts.showCountdown(54);
+    EXPECT_EQ(sent.size(), 2u);
 
     const DesktopNotifications::Events &events = sent[0].events;
     ASSERT_TRUE(events.actionInvoked && events.closed);

@@ -23,6 +23,8 @@ start_mock session "$work/notify.log" notification_daemon
 # What the stand-ins were asked or sent, one line each: 'Suspend True', 'Notify "Ampelora" ...'.
 calls() { sed -n "s/^[0-9.]* \($2\)/\1/p" "$work/$1.log"; }
 call_count() { calls "$1" "$2" | wc -l; }
+# Countdowns the service was sent anew, as opposed to the seconds left that replace one in place.
+countdowns() { call_count notify 'Notify "Ampelora" 0 "com.zelvion.Ampelora" "Critical Battery"'; }
 
 # Machine B: its own folders, buses and battery, on battery at 4 % from the start; to the tray at
 # once, so that machine A's window is the one on screen.
@@ -58,9 +60,9 @@ start_app
 wait_for_main_window
 
 # B's countdown: one critical notification for the whole minute, with its Cancel action.
-wait_until 20 eval '[ "$(call_count notify "Notify .*Critical Battery")" -eq 1 ]' \
+wait_until 20 eval '[ "$(countdowns)" -eq 1 ]' \
   || fail "machine B sent no countdown notification: $(cat "$work/notify.log")"
-countdown=$(calls notify "Notify .*Critical Battery")
+countdown=$(calls notify "Notify .*Critical Battery.*" | sed -n 1p)
 for field in '"Ampelora" 0 "com.zelvion.Ampelora" "Critical Battery"' \
   '"Suspending in 60 s — plug in to cancel"' '\["cancel", "Cancel"\]' \
   '"urgency": 2' '"category": "device"' '"suppress-sound": True' ' 60000$'; do
@@ -105,8 +107,17 @@ wait_until 10 alert_count_is 1 || fail "no countdown after unplugging"
 # Meanwhile, B's minute is over: logind says no, the user is told, and nothing else is tried.
 wait_until 70 eval '[ "$(call_count notify "Notify .*Cannot Suspend")" -eq 1 ]' \
   || fail "machine B told no refusal: $(cat "$work/notify.log")"
-calls notify "Notify .*Cannot Suspend" | grep -q '"The system does not allow it."' \
-  || fail "the refusal does not say why: $(calls notify "Notify .*Cannot Suspend")"
+refusal=$(calls notify "Notify .*Cannot Suspend.*")
+for field in '"The system does not allow it."' '"urgency": 2' ' 0$'; do
+  grep -q -- "$field" <<<"$refusal" || fail "the refusal lacks $field: $refusal"
+done
+grep -q 'Cannot Suspend: The system does not allow it.' "$work/app-b.log" \
+  || fail "the refusal is not in the log: $(cat "$work/app-b.log")"
+# The seconds left replaced the countdown's body in place, at least every 5 s.
+for seconds in 55 30 5; do
+  calls notify "Notify \"Ampelora\" 1 .*\"Suspending in $seconds s — plug in to cancel\".*" | grep -q . \
+    || fail "the countdown did not show $seconds s left: $(calls notify "Notify .*Critical Battery.*")"
+done
 [ "$(call_count logind-b "CanSuspend")" -eq 1 ] || fail "machine B asked logind $(call_count logind-b CanSuspend) times"
 [ "$(call_count logind-b "Suspend ")" -eq 0 ] || fail "machine B suspended though logind said no"
 # Its notification closed when the countdown ended.
@@ -117,7 +128,7 @@ calls notify "Notify .*Cannot Suspend" | grep -q '"The system does not allow it.
 fake_b plug
 sleep 1.5
 fake_b unplug
-wait_until 10 eval '[ "$(call_count notify "Notify .*Critical Battery")" -eq 2 ]' \
+wait_until 10 eval '[ "$(countdowns)" -eq 2 ]' \
   || fail "machine B counted down no more"
 mock_signal session org.freedesktop.Notifications /org/freedesktop/Notifications \
   org.freedesktop.Notifications ActionInvoked us "[<uint32 3>, <'cancel'>]"
@@ -131,7 +142,7 @@ wait "$app_b" 2>/dev/null || true
 start_b
 wait_until 20 eval '[ -n "$(tray_icon_window)" ]' || fail "machine B did not start again"
 sleep 3
-[ "$(call_count notify "Notify .*Critical Battery")" -eq 2 ] \
+[ "$(countdowns)" -eq 2 ] \
   || fail "machine B counted down again after a restart: $(cat "$work/notify.log")"
 
 # B ended by SIGTERM (as at a logout) during a new countdown, the service's fourth notification:
@@ -139,7 +150,7 @@ sleep 3
 fake_b plug
 sleep 1.5
 fake_b unplug
-wait_until 10 eval '[ "$(call_count notify "Notify .*Critical Battery")" -eq 3 ]' \
+wait_until 10 eval '[ "$(countdowns)" -eq 3 ]' \
   || fail "machine B counted down no more after the Cancel"
 sleep 1 # the service's answer, with the id, reaches the program
 kill -TERM "$app_b"

@@ -36,7 +36,7 @@ wait_until 10 eval '[ "$(call_count notify "Notify .*\"Low Battery\"")" -eq 1 ]'
   || fail "no low alert at 20 %: $(cat "$work/notify.log")"
 
 energy 4
-wait_until 10 eval '[ "$(call_count notify "Notify .*\"Critical Battery\"")" -eq 1 ]' \
+wait_until 10 eval '[ "$(call_count notify "Notify \"Ampelora\" 0 .*\"Critical Battery\"")" -eq 1 ]' \
   || fail "no countdown at 4 %: $(cat "$work/notify.log")"
 calls notify 'Notify .*"Critical Battery".*' | grep -q '"Suspending in 60 s — plug in to cancel"' \
   || fail "the countdown does not tell its action: $(calls notify 'Notify .*Critical Battery.*')"

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Alerts as desktop notifications: with the setting on, each alert goes to the session's
 # notification service with its fields and hints, a repeat of the full alert replaces the last
-# one, and the sound still plays. Where the service is missing, fails or does not answer, the
+# one, an alert that no longer holds is taken off, and the sound still plays. Where the service is missing, fails or does not answer, the
 # program's own window comes instead. Last, a real notification daemon (dunst) shows the alert.
 source "$(dirname "$0")/lib.sh"
 source "$(dirname "$0")/buses.sh"
@@ -67,8 +67,11 @@ wait_until 40 notify_count_is 2 || fail "no repeat of the full alert"
 notify_call_is 2 "Notify \"Ampelora\" 1 \"com.zelvion.Ampelora\" \"Full Battery\" \"Battery Percentage: 95%\" [] $hints 5000"
 wait_until 20 sound_count_is 2 || fail "no sound with the repeat"
 
-# Unplugged, down to the low level: the low alert, critical, a notification of its own.
+# Unplugged: the full alert no longer holds, and its notification is taken off.
+close_calls() { calls | grep -a -c "^CloseNotification $1\$" || true; }
 fake unplug
+wait_until 5 eval '[ "$(close_calls 1)" -eq 1 ]' || fail "the full alert stayed after unplugging: $(calls | tail -n 3)"
+# Down to the low level: the low alert, critical, a notification of its own.
 fake set 11
 fake set 10
 wait_until 10 notify_count_is 3 || fail "no notification of the low alert"
@@ -79,6 +82,8 @@ wait_until 20 sound_count_is 3 || fail "no sound with the low alert's notificati
 # the body (the log breaks the call's line where the body does).
 fake limit 80
 fake plug
+# On mains again, the low alert (the service's id 2) is taken off too.
+wait_until 5 eval '[ "$(close_calls 2)" -eq 1 ]' || fail "the low alert stayed after plugging in: $(calls | tail -n 3)"
 wait_until 20 notify_count_is 4 || fail "no notification of the charge limit: $(calls | tail -n 3)"
 notify_call_is 4 'Notify "Ampelora" 0 "com.zelvion.Ampelora" "Charge Limit" "Charging stops at 80 %.'
 second_line=$(calls | grep -a -A1 '"Charge Limit"' | sed -n 2p)

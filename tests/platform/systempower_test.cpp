@@ -86,7 +86,7 @@ TEST_F(SystemPowerTest, EachActionIsRequestedOnceLettingLogindAskTheUser)
     EXPECT_TRUE(logind.calls(u"Reboot"_qs).empty());
 }
 
-TEST_F(SystemPowerTest, ARefusedRequestOrNoLogindIsAFailure)
+TEST_F(SystemPowerTest, ARefusedRequestIsAFailureAndNoLogindIsNoPowerManager)
 {
     ASSERT_NO_FATAL_FAILURE(logind.start(u"logind"_qs));
     logind.replaceMethod(Manager, u"Suspend"_qs, u"b"_qs, QString(),
@@ -94,7 +94,7 @@ TEST_F(SystemPowerTest, ARefusedRequestOrNoLogindIsAFailure)
                          "name='org.freedesktop.DBus.Error.AccessDenied')"_qs);
     EXPECT_EQ(request(PowerAction::Suspend), false);
     logind.stop();
-    EXPECT_EQ(permission(PowerAction::Suspend), std::nullopt);
+    EXPECT_EQ(permission(PowerAction::Suspend), Permission::NoPowerManager);
     EXPECT_EQ(request(PowerAction::Suspend), false);
 }
 
