@@ -21,12 +21,15 @@ constexpr int RecheckMs = 100;
 } // namespace
 
 TNotificationWindow::TNotificationWindow(QWidget *parent)
-    : QWidget(parent, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint)
+    : QWidget(parent, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint
+                          | Qt::X11BypassWindowManagerHint)
     , m_caption(nullptr)
     , m_client(new QWidget(this))
 {
     setWindowTitle(u"NotificationWindow"_qs);
-    // Shown without taking the focus from the program the user is working in.
+    // Shown without taking the focus from the program the user is working in, and without a
+    // taskbar entry: the window manager, which would focus, place and list it, leaves it alone
+    // (X11, and XWayland), and the program places it in the corner itself.
     setAttribute(Qt::WA_ShowWithoutActivating);
     if (platform::displayShowsOpacity())
         setWindowOpacity(0.0);

@@ -40,10 +40,17 @@ check_sound() {
 }
 
 # Plugged in and charged to the full level: the full alert, at once.
+active_before=$(xprop -root _NET_ACTIVE_WINDOW)
 fake set 90
 wait_until 10 alert_count_is 1 || fail "no full alert"
 full=$(alert_windows)
 wait_until 5 in_corner "$full" || fail "the full alert did not settle in the bottom-right corner"
+# It takes no focus and has no taskbar entry: the window manager does not manage it, so neither
+# lists it to panels nor focuses it.
+[ "$(xprop -root _NET_ACTIVE_WINDOW)" = "$active_before" ] \
+  || fail "the full alert took the focus: $(xprop -root _NET_ACTIVE_WINDOW), before $active_before"
+xwininfo -id "$full" | grep -q 'Override Redirect State: yes' || fail "the window manager manages the alert"
+! xprop -root _NET_CLIENT_LIST | grep -qi "$(printf '%#x' "$full")" || fail "the alert is listed to panels"
 wait_until 20 sound_count_is 1 || fail "no full alert sound"
 check_sound "$(find "$AMPELORA_SOUND_OUTPUT" -name '*.wav')" "$program_dir/sound-full.mp3"
 

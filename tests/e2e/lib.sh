@@ -80,9 +80,10 @@ confirm_error_box() {
 # The program's main windows (notifications carry the same title, as utility windows); extra
 # arguments go to xdotool search, e.g. --onlyvisible.
 main_windows() {
-  local id
+  local id type
   for id in $(xdotool search "$@" --name "$MAIN_TITLE" 2>/dev/null || true); do
-    if xprop -id "$id" _NET_WM_WINDOW_TYPE 2>/dev/null | grep -q '_NET_WM_WINDOW_TYPE_NORMAL'; then
+    type=$(xprop -id "$id" _NET_WM_WINDOW_TYPE 2>/dev/null)
+    if [[ $type == *_NET_WM_WINDOW_TYPE_NORMAL* && $type != *_NET_WM_WINDOW_TYPE_UTILITY* ]]; then
       echo "$id"
     fi
   done
