@@ -30,8 +30,10 @@
 
 #include <QApplication>
 #include <QDateTime>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QPointer>
 #include <QProcess>
 
 namespace {
@@ -326,11 +328,25 @@ void Application::resetToDefaults()
 
 void Application::openHelp() const
 {
+    // The user asked for the page: where nothing can show it, they are told so.
+    QPointer<TAppForm> window = m_window.get();
+    const auto tell = [window](const QString &page) {
+        return [window, page] {
+            ShowMessageBox(window, QMessageBox::Warning,
+                           TranslateString(u"No web browser could be opened for %1."_qs).arg(page));
+        };
+    };
     if (WebSite.isEmpty()) {
-        platform::OpenFileInViewer(programDataFile(m_executablePath, u"help.html"_qs));
+        const QString page = programDataFile(m_executablePath, u"help.html"_qs);
+        const auto failed = tell(QDir::toNativeSeparators(page));
+        if (!platform::OpenFileInViewer(page, failed))
+            failed();
         return;
     }
-    platform::OpenWebAddress(HelpAddress(WebSite, AppProductName));
+    const QUrl address = HelpAddress(WebSite, AppProductName);
+    const auto failed = tell(address.toDisplayString());
+    if (!platform::OpenWebAddress(address, failed))
+        failed();
 }
 
 void Application::showAbout() const

@@ -565,6 +565,26 @@ TEST(ApplicationSettingsMenuTest, HelpOpensTheInstalledPageWhenTheBuildNamesNoSi
     EXPECT_EQ(handler.waitForCalls(1), QStringList({u"1:"_qs + expected}));
 }
 
+TEST(ApplicationSettingsMenuTest, HelpWithoutABrowserSaysSo)
+{
+    const Installation installation;
+    ASSERT_NO_FATAL_FAILURE(installation.install());
+    const auto app = start(installation);
+    const FakeDesktopHandler noBrowser(3);
+    QString told;
+    QTimer watch;
+    QObject::connect(&watch, &QTimer::timeout, [&] {
+        if (auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget())) {
+            told = box->text();
+            box->accept();
+        }
+    });
+    watch.start(20);
+    app->window().controls().Help2->trigger();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !told.isEmpty(); }, 5000));
+    EXPECT_TRUE(told.startsWith(u"No web browser could be opened for "_qs)) << told.toStdString();
+}
+
 TEST(ApplicationServerTest, ABuildWithoutAServerOffersNeitherFeedbackNorUpdateNotifications)
 {
     const Installation installation;

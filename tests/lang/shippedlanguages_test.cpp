@@ -47,7 +47,7 @@ const QStringList Keys = {
     u"Hibernating in %1 s — plug in to cancel"_qs, u"Powering off in %1 s — plug in to cancel"_qs,
     u"Cannot Suspend"_qs, u"Cannot Hibernate"_qs, u"Cannot Power Off"_qs,
     u"The system does not allow it."_qs, u"This machine does not support it."_qs,
-    u"No power manager runs on this system."_qs,
+    u"No power manager runs on this system."_qs, u"No web browser could be opened for %1."_qs,
     u"The request to the system failed."_qs,
 };
 // clang-format on
@@ -67,7 +67,7 @@ QStringList shippedLanguageFiles()
 
 TEST(ShippedLanguages, EveryFileTranslatesEveryKeyOnce)
 {
-    ASSERT_EQ(Keys.size(), 110);
+    ASSERT_EQ(Keys.size(), 111);
     const QStringList files = shippedLanguageFiles();
     ASSERT_GE(files.size(), 12);
     for (const QString &file : files) {

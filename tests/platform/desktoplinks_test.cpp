@@ -4,6 +4,7 @@
 #include "tests/testfolders.h"
 
 #include <QTemporaryDir>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -59,6 +60,23 @@ TEST(DesktopLinksTest, AddressWithoutSchemeAndEmptyPathAreRefused)
     // A later call that is let through shows that the refused ones started nothing.
     ASSERT_TRUE(platform::OpenWebAddress(QUrl(u"https://example.com/"_qs)));
     EXPECT_EQ(handler.waitForCalls(1), QStringList{u"1:https://example.com/"_qs});
+}
+
+// Where the caller asks, an opener that finds no handler (no browser installed) is told; one that
+// opened the address is not.
+TEST(DesktopLinksTest, AnOpenerThatFindsNoHandlerIsTold)
+{
+    for (const int status : {3, 0}) {
+        SCOPED_TRACE(status);
+        const FakeDesktopHandler handler(status);
+        int failures = 0;
+        ASSERT_TRUE(
+            platform::OpenWebAddress(QUrl(u"https://example.com/"_qs), [&] { ++failures; }));
+        ASSERT_EQ(handler.waitForCalls(1).size(), 1);
+        // The opener's end reaches the program through its event loop.
+        QTest::qWait(500);
+        EXPECT_EQ(failures, status == 0 ? 0 : 1);
+    }
 }
 
 TEST(DesktopLinksTest, WithoutAnOpenerOnTheSystemNothingOpens)

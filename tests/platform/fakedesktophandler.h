@@ -10,18 +10,20 @@
 #include <QThread>
 
 // Stands in for the desktop's opener (xdg-open) while the object lives: a script first on PATH
-// that records each call as one line, "<number of arguments>:<arguments>", and opens nothing.
+// that records each call as one line, "<number of arguments>:<arguments>", opens nothing and
+// exits with exitStatus (xdg-open's 3: no handler found, as on a machine without a browser).
 class FakeDesktopHandler final
 {
 public:
-    FakeDesktopHandler()
+    explicit FakeDesktopHandler(int exitStatus = 0)
         : m_savedPath(qgetenv("PATH"))
     {
         const QString script = m_dir.filePath(u"xdg-open"_qs);
         QFile file(script);
         if (file.open(QIODevice::WriteOnly)) {
             file.write("#!/bin/sh\nprintf '%s:%s\\n' \"$#\" \"$*\" >> '"
-                       + QFile::encodeName(recordPath()) + "'\n");
+                       + QFile::encodeName(recordPath()) + "'\nexit "
+                       + QByteArray::number(exitStatus) + "\n");
             file.close();
             file.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
         }
