@@ -1,5 +1,7 @@
 #include "platform/linux/soundfiledecoder.h"
 
+#include "platform/linux/mpegframes.h"
+
 #include <QFile>
 
 #include <sndfile.h>
@@ -13,6 +15,28 @@ namespace {
 
 // PulseAudio takes no more channels in one stream.
 constexpr int kMostChannels = 32;
+// Of an MPEG file's frames after its tag, what tells whether its length is known.
+constexpr qint64 kMpegHeadBytes = 64 * 1024;
+
+// The MPEG file's first bytes after its ID3v2 tag, if it has one.
+QByteArray mpegHead(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    const QByteArray tag = file.read(10);
+    qint64 start = 0;
+    if (tag.size() == 10 && tag.startsWith("ID3")) {
+        // Its size in four bytes of seven bits each, after the ten of the header, and a footer
+        // of ten more where its flag says so.
+        for (int index = 6; index < 10; ++index)
+            start = (start << 7) | (static_cast<unsigned char>(tag[index]) & 0x7F);
+        start += 10 + ((static_cast<unsigned char>(tag[5]) & 0x10) ? 10 : 0);
+    }
+    if (!file.seek(start))
+        return {};
+    return file.read(kMpegHeadBytes);
+}
 
 } // namespace
 
@@ -22,8 +46,12 @@ std::unique_ptr<SoundFileDecoder> SoundFileDecoder::open(const QString &path)
     SNDFILE *file = sf_open(QFile::encodeName(path).constData(), SFM_READ, &info);
     if (!file)
         return nullptr;
+    // libsndfile decodes no further than the count it announces, which for an MPEG stream that
+    // does not tell its length is worked out short: GStreamer then plays it, to its end.
     if (info.frames <= 0 || info.samplerate <= 0 || info.channels <= 0
-        || info.channels > kMostChannels) {
+        || info.channels > kMostChannels
+        || ((info.format & SF_FORMAT_TYPEMASK) == SF_FORMAT_MPEG
+            && !MpegLengthKnown(mpegHead(path)))) {
         sf_close(file);
         return nullptr;
     }

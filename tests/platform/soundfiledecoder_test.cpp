@@ -7,6 +7,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QProcess>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -133,6 +134,38 @@ INSTANTIATE_TEST_SUITE_P(Formats, SoundFileDecoderTest,
                                  c = std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
                              return name;
                          });
+
+// An MP3 of an average bitrate, as GStreamer's LAME encoder writes it: without a header that
+// tells its length unless xingmux adds one.
+bool makeAverageBitrateMp3(const QString &path, bool header)
+{
+    QProcess encoder;
+    encoder.start(u"gst-launch-1.0"_qs,
+                  QStringList{u"-q"_qs, u"audiotestsrc"_qs, u"num-buffers=130"_qs,
+                              u"samplesperbuffer=1024"_qs, u"wave=white-noise"_qs, u"!"_qs,
+                              u"audio/x-raw,rate=44100,channels=2"_qs, u"!"_qs, u"audioconvert"_qs,
+                              u"!"_qs, u"lamemp3enc"_qs, u"target=bitrate"_qs, u"bitrate=96"_qs,
+                              u"cbr=false"_qs}
+                      + (header ? QStringList{u"!"_qs, u"xingmux"_qs} : QStringList{})
+                      + QStringList{u"!"_qs, u"filesink"_qs, u"location="_qs + path});
+    return encoder.waitForFinished(30000) && encoder.exitCode() == 0;
+}
+
+// libsndfile stops at the length it works out of such a file's first frame, far too short: the
+// file is left to GStreamer, which plays it to its end. With the header it decodes whole.
+TEST(SoundFileDecoderLengthTest, AnMp3ThatDoesNotTellItsLengthIsLeftToGstreamer)
+{
+    QTemporaryDir inputs;
+    ASSERT_TRUE(inputs.isValid());
+    const QString without = inputs.filePath(u"abr.mp3"_qs);
+    const QString with = inputs.filePath(u"abr-xing.mp3"_qs);
+    ASSERT_TRUE(makeAverageBitrateMp3(without, false));
+    ASSERT_TRUE(makeAverageBitrateMp3(with, true));
+    EXPECT_EQ(SoundFileDecoder::open(without), nullptr);
+    const std::unique_ptr<SoundFileDecoder> decoder = SoundFileDecoder::open(with);
+    ASSERT_TRUE(decoder);
+    EXPECT_NEAR(decodeAll(*decoder).seconds(), 130 * 1024 / 44100.0, 0.1);
+}
 
 // What libsndfile cannot decode is left to GStreamer: AAC, and files that hold no sound.
 TEST(SoundFileDecoderRefusalTest, OpensNothingItCannotDecode)
