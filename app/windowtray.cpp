@@ -39,12 +39,17 @@ WindowTray::WindowTray(QWidget *window)
     m_menu->addAction(m_exitEntry);
     connect(m_exitEntry, &QAction::triggered, this, &WindowTray::exitChosen);
     TrayIcon1->setContextMenu(m_menu);
+    m_trayWait.setInterval(TrayLookIntervalMs);
+    connect(&m_trayWait, &QTimer::timeout, this, &WindowTray::lookForTray);
 }
 
 void WindowTray::SistemTepsisineKucult()
 {
+    m_trayWait.stop();
     if (!QSystemTrayIcon::isSystemTrayAvailable()) {
         m_window->showMinimized();
+        m_trayLooks = 0;
+        m_trayWait.start();
         return;
     }
     // Only hidden: flagging a hidden window as minimised too makes some window managers map it
@@ -53,8 +58,24 @@ void WindowTray::SistemTepsisineKucult()
     TrayIcon1->show();
 }
 
+void WindowTray::lookForTray()
+{
+    if (!m_window->isMinimized() || m_window->isHidden()) {
+        // Brought back by the user, or gone to the tray another way: nothing to wait for.
+        m_trayWait.stop();
+        return;
+    }
+    if (QSystemTrayIcon::isSystemTrayAvailable()) {
+        SistemTepsisineKucult();
+        return;
+    }
+    if (++m_trayLooks * TrayLookIntervalMs >= TrayWaitMs)
+        m_trayWait.stop();
+}
+
 void WindowTray::TrayIcon1Click()
 {
+    m_trayWait.stop();
     m_window->showNormal();
     m_window->raise();
     m_window->activateWindow();
