@@ -4,8 +4,8 @@
 #include "base/programfolders.h"
 #include "base/serverconfig.h"
 #include "lang/languages.h"
+#include "lang/pageopening.h"
 #include "notify/formcontrols.h"
-#include "platform/desktoplinks.h"
 
 #include <QApplication>
 #include <QFileInfo>
@@ -321,8 +321,7 @@ void TAboutBox::BitBtn2Click()
 
 void TAboutBox::openSitePage(const QString &path)
 {
-    // A browser that does not start is not reported, as with every page the program opens.
-    platform::OpenWebAddress(QUrl(m_webSite + path));
+    OpenPageForUser(this, QUrl(m_webSite + path));
 }
 
 void TAboutBox::Label5Click()
@@ -344,7 +343,7 @@ void TAboutBox::LicensePrivacyPolicy1Click()
 {
     const QFileInfo license(programDataFile(m_executablePath, u"license.txt"_qs));
     if (license.isFile() && license.isReadable()) {
-        platform::OpenFileInViewer(license.absoluteFilePath());
+        OpenFileForUser(this, license.absoluteFilePath());
         return;
     }
     QMessageBox box(QMessageBox::Critical, TranslateString(u"License"_qs),

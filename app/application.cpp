@@ -13,6 +13,7 @@
 #include "insightrun.h"
 #include "lang/languagechoice.h"
 #include "lang/languages.h"
+#include "lang/pageopening.h"
 #include "lang/restartscript.h"
 #include "lang/translateform.h"
 #include "notify/formcontrols.h"
@@ -33,7 +34,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QPointer>
 #include <QProcess>
 
 namespace {
@@ -328,25 +328,10 @@ void Application::resetToDefaults()
 
 void Application::openHelp() const
 {
-    // The user asked for the page: where nothing can show it, they are told so.
-    QPointer<TAppForm> window = m_window.get();
-    const auto tell = [window](const QString &page) {
-        return [window, page] {
-            ShowMessageBox(window, QMessageBox::Warning,
-                           TranslateString(u"No web browser could be opened for %1."_qs).arg(page));
-        };
-    };
-    if (WebSite.isEmpty()) {
-        const QString page = programDataFile(m_executablePath, u"help.html"_qs);
-        const auto failed = tell(QDir::toNativeSeparators(page));
-        if (!platform::OpenFileInViewer(page, failed))
-            failed();
-        return;
-    }
-    const QUrl address = HelpAddress(WebSite, AppProductName);
-    const auto failed = tell(address.toDisplayString());
-    if (!platform::OpenWebAddress(address, failed))
-        failed();
+    if (WebSite.isEmpty())
+        OpenFileForUser(m_window.get(), programDataFile(m_executablePath, u"help.html"_qs));
+    else
+        OpenPageForUser(m_window.get(), HelpAddress(WebSite, AppProductName));
 }
 
 void Application::showAbout() const

@@ -8,7 +8,7 @@
 #include "textlines.h"
 
 #include "notify/formcontrols.h"
-#include "platform/desktoplinks.h"
+#include "pageopening.h"
 #include "platform/systemerror.h"
 
 #include <QApplication>
@@ -211,7 +211,7 @@ void TTranslateForm::Button1Click()
 
 void TTranslateForm::Label3Click()
 {
-    platform::OpenWebAddress(QUrl(m_translationPage));
+    OpenPageForUser(this, QUrl(m_translationPage));
 }
 
 void TTranslateForm::Copy1Click()

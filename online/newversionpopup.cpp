@@ -2,10 +2,10 @@
 
 #include "base/appversion.h"
 #include "lang/languages.h"
+#include "lang/pageopening.h"
 #include "notify/formcontrols.h"
 #include "online/centrereveal.h"
 #include "online/downloadaddress.h"
-#include "platform/desktoplinks.h"
 
 #include <QApplication>
 #include <QFrame>
@@ -141,8 +141,8 @@ void TNewVer::TimerLinkTimer()
 
 void TNewVer::Label2Click()
 {
-    // A browser that does not start is no reason to keep the popup: the failure is ignored.
-    platform::OpenWebAddress(DownloadAddress(m_latestUrl));
+    // The popup goes either way; a browser that does not start is told in a box of its own.
+    OpenPageForUser(nullptr, DownloadAddress(m_latestUrl));
     close();
 }
 

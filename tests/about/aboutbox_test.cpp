@@ -336,10 +336,13 @@ TEST_F(AboutBoxTest, SitePagesOpenThroughTheDesktopsHandler)
     namedChild<QAction>(*box, "Credits1")->trigger();
     namedChild<QAction>(*box, "Howtouninstall1")->trigger();
     QTest::mouseClick(namedChild<QLabel>(*box, "Label5"), Qt::LeftButton);
-    EXPECT_EQ(desktop.waitForCalls(3),
-              (QStringList{u"1:https://example.com/blog/credits-and-acknowledgements/"_qs,
-                           u"1:https://example.com/blog/how-to-uninstall-zelvion-software/"_qs,
-                           u"1:https://example.com/"_qs}));
+    // The three openers run side by side, each as soon as it starts.
+    QStringList calls = desktop.waitForCalls(3);
+    calls.sort();
+    EXPECT_EQ(calls,
+              (QStringList{u"1:https://example.com/"_qs,
+                           u"1:https://example.com/blog/credits-and-acknowledgements/"_qs,
+                           u"1:https://example.com/blog/how-to-uninstall-zelvion-software/"_qs}));
     EXPECT_TRUE(box->isVisible());
 }
 

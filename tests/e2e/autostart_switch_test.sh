@@ -48,7 +48,8 @@ for case in "${cases[@]}"; do
 done
 
 # Without a tray host the window must stay reachable: minimising goes to the taskbar; once a
-# tray appears, minimising goes to the tray again.
+# tray appears, the window minimised for want of one goes there, and minimising goes to the tray
+# again.
 kill "$tray_pid"
 wait_until 10 sh -c '! xdotool search --class trayer >/dev/null 2>&1' || fail "the tray host did not end"
 settings_file MinimizeToSystemTray=ON >"$program_dir/settings.ini"
@@ -58,9 +59,10 @@ sleep 0.5
 xdotool windowminimize "$(visible_main_window)"
 wait_until 10 window_state_is taskbar || fail "without a tray the window did not go to the taskbar"
 start_tray
-id=$(any_main_window)
-xdotool windowactivate --sync "$id"
-wait_until 10 window_state_is shown || fail "the window did not come back from the taskbar"
+wait_until 10 window_state_is tray || fail "the window stayed in the taskbar when a tray came"
+click_tray_icon
+wait_until 10 window_state_is shown || fail "the window did not come back from the tray that came"
+id=$(visible_main_window)
 xdotool windowminimize "$id"
 wait_until 10 window_state_is tray || fail "with a tray again, minimising did not go to the tray"
 click_tray_icon
