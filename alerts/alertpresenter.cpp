@@ -72,6 +72,12 @@ void AlertPresenter::setChoices(const AlertChoices &choices)
 
 void AlertPresenter::present(AlertKind kind, int percent)
 {
+    m_notifications->askHolding(
+        [this, kind, percent](bool held) { presentNow(kind, percent, held); });
+}
+
+void AlertPresenter::presentNow(AlertKind kind, int percent, bool held)
+{
     const bool low = kind == AlertKind::Low;
     const QString title = low ? u"Low Battery"_qs : u"Full Battery"_qs;
     const QString percentLine = u"Battery Percentage: "_qs + QString::number(percent) + u'%';
@@ -81,8 +87,11 @@ void AlertPresenter::present(AlertKind kind, int percent)
     // A repeat of the full alert takes the place of the last one.
     if (!low)
         notification.replacesId = m_lastFullId;
+    if (held && !m_choices.desktopNotifications)
+        return;
     show(AppName, title, percentLine, notification, low ? &m_shownLowId : &m_shownFullId);
-    m_sound.PlayAlertSound(m_choices.alert(kind).soundFile);
+    if (!held)
+        m_sound.PlayAlertSound(m_choices.alert(kind).soundFile);
 }
 
 void AlertPresenter::withdraw(AlertKind kind)

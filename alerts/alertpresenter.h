@@ -29,7 +29,9 @@ public:
     bool InitSoundEngine();
 
     void setChoices(const AlertChoices &choices) override;
-    // With the program's name in the window's caption.
+    // With the program's name in the window's caption. Where the notification service holds
+    // the user's notifications back (Do Not Disturb), the alert makes no sound, and its window
+    // does not come; the service holds its own notification.
     void present(AlertKind kind, int percent) override;
     void withdraw(AlertKind kind) override;
     void ModernNotificationGoster(const QString &baslik, const QString &metin1,
@@ -66,6 +68,7 @@ private:
     void countdownCancelled(quint64 number);
 
     // Through the service when the user chose it, else, or when the service fails, the window.
+    void presentNow(AlertKind kind, int percent, bool held);
     // shown: where the service's id is kept while it may be on the screen; stays: a window that
     // stays until it is clicked.
     void show(const QString &caption, const QString &firstLine, const QString &secondLine,

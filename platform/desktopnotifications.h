@@ -61,6 +61,7 @@ public:
     };
 
     static constexpr int SendTimeoutMs = 2000;
+    static constexpr int HoldingTimeoutMs = 500;
 
     // The closes asked for have reached the bus by the time it returns, so that none is lost
     // when the program ends right after.
@@ -72,6 +73,11 @@ public:
     virtual void send(const DesktopNotification &notification, Done done, Events events) = 0;
     // Takes a shown notification off the screen; not answered.
     virtual void close(quint32 id) = 0;
+    // Whether the service holds the user's notifications back now (Do Not Disturb), as dunst
+    // tells by its "paused" and Plasma by its "Inhibited" property; done is called once, false
+    // where no service answers within HoldingTimeoutMs, and at once where there is no session
+    // bus. The service is never started for it.
+    virtual void askHolding(std::function<void(bool holding)> done) = 0;
 
 protected:
     DesktopNotifications() = default;

@@ -6,6 +6,7 @@
 #include <QDBusMessage>
 #include <QDBusReply>
 #include <QDBusServiceWatcher>
+#include <QDBusVariant>
 #include <QObject>
 #include <QTimer>
 #include <QVariantMap>
@@ -167,7 +168,47 @@ public:
         m_closeSent = true;
     }
 
+    void askHolding(std::function<void(bool holding)> done) override
+    {
+        struct Asking
+        {
+            std::function<void(bool)> done;
+            int answers = 0;
+            bool holding = false;
+        };
+        const auto asking = std::make_shared<Asking>(Asking{std::move(done)});
+        const auto answered = [asking](const QDBusMessage &reply) {
+            if (reply.type() == QDBusMessage::ReplyMessage && !reply.arguments().isEmpty())
+                asking->holding =
+                    asking->holding
+                    || qdbus_cast<QDBusVariant>(reply.arguments().constFirst()).variant().toBool();
+            if (++asking->answers == 2)
+                asking->done(asking->holding);
+        };
+        const QDBusConnection bus = QDBusConnection::sessionBus();
+        // Without a session bus there is nobody to hold anything: the alert comes at once.
+        if (!bus.isConnected()) {
+            asking->done(false);
+            return;
+        }
+        CallWithoutWaiting(bus, propertyCall(u"org.dunstproject.cmd0"_qs, u"paused"_qs),
+                           HoldingTimeoutMs, &m_context, answered);
+        CallWithoutWaiting(bus, propertyCall(Service, u"Inhibited"_qs), HoldingTimeoutMs,
+                           &m_context, answered);
+    }
+
 private:
+    // A property of the service's, asked without starting the service where none runs: a desktop
+    // whose user chose the program's own windows keeps no notification service for it.
+    static QDBusMessage propertyCall(const QString &interface, const QString &property)
+    {
+        QDBusMessage call = QDBusMessage::createMethodCall(
+            Service, Path, u"org.freedesktop.DBus.Properties"_qs, u"Get"_qs);
+        call << interface << property;
+        call.setAutoStartService(false);
+        return call;
+    }
+
     // A notification sent and not yet answered to the caller.
     struct Pending
     {

@@ -57,6 +57,9 @@ public:
     }
 
     void close(quint32 id) override { m_closed.push_back(id); }
+    void askHolding(std::function<void(bool)> done) override { done(holding); }
+
+    bool holding = false; // the user's Do Not Disturb
 
 private:
     std::vector<Sent> &m_sent;
@@ -78,9 +81,11 @@ QStringList windowTexts(const AlertPresenter &presenter)
 class AlertPresenterTest : public testing::Test
 {
 protected:
-    AlertPresenter &presenter(bool desktopNotifications = true)
+    AlertPresenter &presenter(bool desktopNotifications = true, bool holding = false)
     {
-        m_presenter.emplace(std::make_unique<FakeNotifications>(sent, closed));
+        auto notifications = std::make_unique<FakeNotifications>(sent, closed);
+        notifications->holding = holding;
+        m_presenter.emplace(std::move(notifications));
         AlertChoices choices;
         choices.low.soundFile = choices.full.soundFile = u"None"_qs;
         choices.desktopNotifications = desktopNotifications;
@@ -177,6 +182,25 @@ TEST_F(AlertPresenterTest, AWithdrawnAlertsNotificationIsTakenOff)
     // A full alert after the withdrawal still replaces the last one.
     alerts.present(AlertKind::Full, 96);
     EXPECT_EQ(sent.back().notification.replacesId, 7u);
+}
+
+// Do Not Disturb holds the alerts: the service holds its notification, the program's window does
+// not come; the countdown, which warns of an action, comes all the same.
+TEST_F(AlertPresenterTest, DoNotDisturbHoldsTheAlertsButNotTheCountdown)
+{
+    AlertPresenter &windows = presenter(false, true);
+    windows.present(AlertKind::Low, 9);
+    windows.present(AlertKind::Full, 95);
+    EXPECT_EQ(windowTexts(windows), QStringList());
+    windows.startCountdown(CriticalAction::Suspend, 60, [] {});
+    EXPECT_EQ(windows.stack().List().size(), 1);
+    windows.endCountdown();
+
+    sent.clear();
+    AlertPresenter &service = presenter(true, true);
+    service.present(AlertKind::Low, 9);
+    ASSERT_EQ(sent.size(), 1u) << "the service holds it itself";
+    EXPECT_EQ(sent[0].notification.summary, u"Low Battery"_qs);
 }
 
 TEST_F(AlertPresenterTest, AFailedAlertFallsBackToTheWindowOnceTheAnswerComes)

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Alerts as desktop notifications: with the setting on, each alert goes to the session's
 # notification service with its fields and hints, a repeat of the full alert replaces the last
-# one, an alert that no longer holds is taken off, and the sound still plays. Where the service is missing, fails or does not answer, the
+# one, an alert that no longer holds is taken off, and the sound still plays, unless the service
+# holds the user's notifications back (dunst paused). Where the service is missing, fails or does not answer, the
 # program's own window comes instead. Last, a real notification daemon (dunst) shows the alert.
 source "$(dirname "$0")/lib.sh"
 source "$(dirname "$0")/buses.sh"
@@ -134,4 +135,19 @@ if [ -n "${AMPELORA_NOTIFICATION_SHOT:-}" ]; then
 fi
 alert_count_is 0 || fail "the program's window came although dunst showed the alert"
 stop_app
+
+# --- Do Not Disturb: dunst paused holds the alerts' sounds too, and the program's windows ---
+dunstctl set-paused true
+[ "$(dunstctl is-paused)" = true ] || fail "dunst did not pause"
+for choice in DesktopNotifications=ON DesktopNotifications=OFF; do
+  rm -rf "${AMPELORA_SOUND_OUTPUT:?}"/*
+  full_alert_due "$choice"
+  start_app
+  wait_for_main_window
+  sleep 4
+  sound_count_is 0 || fail "$choice: the full alert made a sound while dunst was paused"
+  alert_count_is 0 || fail "$choice: the full alert showed a window while dunst was paused"
+  stop_app
+done
+dunstctl set-paused false
 echo "notifications: passed"

@@ -144,6 +144,15 @@ public:
         ASSERT_EQ(reply.type(), QDBusMessage::ReplyMessage) << reply.errorMessage().toStdString();
     }
 
+    // A property of the object's, as the real service would have it.
+    void addProperty(const QString &interface, const QString &name, const QVariant &value) const
+    {
+        const QDBusMessage reply =
+            m_bus.call(mockCall(u"AddProperty"_qs)
+                       << interface << name << QVariant::fromValue(QDBusVariant(value)));
+        ASSERT_EQ(reply.type(), QDBusMessage::ReplyMessage) << reply.errorMessage().toStdString();
+    }
+
 private:
     QDBusMessage mockCall(const QString &method) const
     {

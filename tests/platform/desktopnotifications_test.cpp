@@ -244,6 +244,36 @@ TEST_F(DesktopNotificationsTest, ACloseReachesTheBusBeforeTheBackendIsGone)
     EXPECT_EQ(closeCalls[0].value(0).toUInt(), 7u);
 }
 
+// Whether the service holds notifications back, once it has answered.
+bool holding(platform::DesktopNotifications &notifications)
+{
+    std::optional<bool> answer;
+    notifications.askHolding([&](bool held) { answer = held; });
+    runEventsUntil([&] { return answer.has_value(); });
+    EXPECT_TRUE(answer.has_value()) << "no answer";
+    return answer.value_or(false);
+}
+
+// Do Not Disturb as the service tells it: dunst's "paused", Plasma's "Inhibited"; a service that
+// tells neither, or no service at all, holds nothing back.
+TEST_F(DesktopNotificationsTest, HoldingIsWhatTheServiceTells)
+{
+    const auto notifications = platform::CreateDesktopNotifications();
+    EXPECT_FALSE(holding(*notifications)) << "no service";
+    startService();
+    EXPECT_FALSE(holding(*notifications)) << "a service that tells neither";
+    service.addProperty(u"org.dunstproject.cmd0"_qs, u"paused"_qs, false);
+    EXPECT_FALSE(holding(*notifications)) << "dunst not paused";
+    service.stop();
+    startService();
+    service.addProperty(u"org.dunstproject.cmd0"_qs, u"paused"_qs, true);
+    EXPECT_TRUE(holding(*notifications)) << "dunst paused";
+    service.stop();
+    startService();
+    service.addProperty(Service, u"Inhibited"_qs, true);
+    EXPECT_TRUE(holding(*notifications)) << "Plasma inhibited";
+}
+
 TEST_F(DesktopNotificationsTest, NoServiceOnTheBusReportsFailure)
 {
     const auto notifications = platform::CreateDesktopNotifications();
