@@ -48,7 +48,7 @@ quietly "$logs/build.log" cmake --build "$build_dir" --target ampelora_fuzzers -
 
 status=0
 for name in settingsfile versionblock httpreply languagefiles chargehistory statusreport \
-  criticallevelmemory; do
+  criticallevelmemory powersupplies uevent mpegframes; do
   corpus=$build_dir/fuzz-corpus/$name
   mkdir -p "$corpus"
   log=$logs/$name.log

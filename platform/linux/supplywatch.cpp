@@ -68,7 +68,8 @@ void SupplyWatch::add(const QByteArray &root, const std::string &name)
 {
     if (!m_inotify.valid() || m_blind)
         return;
-    const QByteArray path = root + '/' + QByteArray::fromStdString(name);
+    QByteArray path = root;
+    path.append('/').append(name.data(), qsizetype(name.size()));
     if (::inotify_add_watch(m_inotify.get(), path.constData(), FolderChanges) < 0)
         m_blind = true;
 }
