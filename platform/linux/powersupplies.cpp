@@ -147,6 +147,11 @@ std::optional<int> weightedPercent(const std::vector<BatteryReading> &batteries)
 
 } // namespace
 
+std::optional<double> voltsNow(const BatteryReading &battery)
+{
+    return aboveZero(units(battery.voltageNow, MaxVolts));
+}
+
 std::optional<double> conversionVolts(const BatteryReading &battery)
 {
     for (const auto micro :

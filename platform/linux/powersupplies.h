@@ -63,6 +63,9 @@ struct BatteryEnergy
 // design's minimum, else its maximum.
 std::optional<double> conversionVolts(const BatteryReading &battery);
 
+// The battery's voltage now in volts, where it is one a battery can have.
+std::optional<double> voltsNow(const BatteryReading &battery);
+
 // The battery's charge, 0 to 100: the kernel's capacity, else now against full in one family,
 // else across the families through the voltage.
 std::optional<int> chargePercent(const BatteryReading &battery);

@@ -25,7 +25,6 @@ namespace {
 
 using State = BatteryDetails::State;
 
-constexpr double MaxVolts = 1'000;
 constexpr double MaxWatts = 10'000;
 constexpr double MaxAmps = 1'000;
 // No cell lasts that many cycles; 65535, a 16-bit register never written, is above it too.
@@ -48,9 +47,9 @@ std::optional<double> readPower(SupplyFolder &folder, const BatteryReading &read
     std::optional<double> power = magnitude(folder.signedNumber("power_now"), MaxWatts);
     if (!power) {
         const auto current = magnitude(folder.signedNumber("current_now"), MaxAmps);
-        const auto volts = reading.voltageNow ? static_cast<double>(*reading.voltageNow) / 1e6 : 0;
-        if (current && volts > 0 && volts <= MaxVolts)
-            power = *current * volts;
+        const auto volts = voltsNow(reading);
+        if (current && volts)
+            power = *current * *volts;
     }
     // A battery that charges or discharges moves charge: a zero there is a driver that does not
     // measure it (the time remaining then comes from the charge's slope), not a draw of 0 W.
