@@ -22,7 +22,7 @@ void readAmounts(SupplyFolder &folder, BatteryReading &battery)
 
 } // namespace
 
-std::optional<int> percentOf(const std::optional<std::uint64_t> &number)
+std::optional<int> percentFigure(const std::optional<std::uint64_t> &number)
 {
     if (number && *number <= 100)
         return static_cast<int>(*number);
@@ -59,7 +59,7 @@ std::vector<AdapterReading> readAdapters(std::vector<SupplyFolder> &adapters)
 
 void readCapacity(SupplyFolder &folder, BatteryReading &battery)
 {
-    battery.capacity = percentOf(folder.number("capacity"));
+    battery.capacity = percentFigure(folder.number("capacity"));
 }
 
 BatteryReading readBattery(SupplyFolder &folder, BatteryFigures figures)
@@ -81,7 +81,7 @@ BatteryReading readBattery(SupplyFolder &folder, BatteryFigures figures)
         readCapacity(folder, battery);
         readAmounts(folder, battery);
         battery.levelFull = folder.text("capacity_level") == "Full";
-        battery.chargeEndThreshold = percentOf(folder.number("charge_control_end_threshold"));
+        battery.chargeEndThreshold = percentFigure(folder.number("charge_control_end_threshold"));
         break;
     }
     // The voltage moves with the charge; for the charge and the weight it is needed only where

@@ -11,7 +11,7 @@
 namespace platform {
 
 // The attribute as a percentage, 0 to 100; nullopt for any other figure.
-std::optional<int> percentOf(const std::optional<std::uint64_t> &number);
+std::optional<int> percentFigure(const std::optional<std::uint64_t> &number);
 
 BatteryReading::Status statusOf(const std::optional<std::string> &text);
 

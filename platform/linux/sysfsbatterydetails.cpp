@@ -111,7 +111,7 @@ BatteryDetails readBatteryDetails(SupplyFolder &folder, const std::vector<Adapte
     battery.technology = readTechnology(folder);
     battery.manufacturer = readLabel(folder, "manufacturer");
     battery.model = readLabel(folder, "model_name");
-    battery.chargeStartThreshold = percentOf(folder.number("charge_control_start_threshold"));
+    battery.chargeStartThreshold = percentFigure(folder.number("charge_control_start_threshold"));
     battery.chargeEndThreshold = reading.chargeEndThreshold;
     return battery;
 }
